@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace Paths {
+// The account's own home folder from the account database, computed once per process.
+// HOME is never consulted, so a profile's HOME cannot move the application's own files.
+QString realHome();
+
+// Test-only seam: in-process tests point the whole application at a temporary home.
+void overrideRealHomeForTesting(const QString &home);
+
+// Where the profiles file lives; created on each call, failures ignored.
+QString supportFolder();
+QString profilesFilePath();
+
+// The one canonical form in which paths are compared and stored.
+QString standardizedPath(const QString &path);
+}
+
+namespace ProfileHome {
+// Folder that holds every profile home made by the application or the setup script.
+QString profilesRoot();
+// realHome/.tandrel/<name>; does not touch the disk.
+QString path(const QString &name);
+// The file whose presence marks a folder as a profile home.
+inline constexpr const char *markerFileName = ".tandrel-profile-name";
+}

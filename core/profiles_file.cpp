@@ -1,0 +1,215 @@
+#include "core/profiles_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <map>
+
+namespace ProfilesFile {
+
+namespace {
+
+// Qt's JSON writer can neither sort with " : " nor escape "/", so this one writer is ours.
+QByteArray quoted(const QString &text)
+{
+    QByteArray out = "\"";
+    const QByteArray utf8 = text.toUtf8();
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '/': out += "\\/"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte < 0x20)
+                out += QByteArray("\\u00") + QByteArray::number(byte, 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+const QRegularExpression &datePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
+    return pattern;
+}
+
+const QRegularExpression &uuidPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    return pattern;
+}
+
+std::optional<Profile> decodeProfile(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const auto text = [&](const char *key) -> std::optional<QString> {
+        const QJsonValue v = object.value(QLatin1String(key));
+        if (!v.isString())
+            return std::nullopt;
+        return v.toString();
+    };
+    const auto id = text("id");
+    const auto name = text("name");
+    const auto color = text("color");
+    const auto home = text("home");
+    const auto origin = text("origin");
+    const auto createdAt = text("createdAt");
+    if (!id || !name || !color || !home || !origin || !createdAt)
+        return std::nullopt;
+    if (!uuidPattern().match(*id).hasMatch())
+        return std::nullopt;
+
+    Profile profile;
+    profile.id = QUuid::fromString(*id);
+    profile.name = *name;
+    profile.home = *home;
+    const auto parsedColor = profileColorFromRaw(*color);
+    const auto parsedOrigin = profileOriginFromRaw(*origin);
+    const auto parsedCreated = parseDate(*createdAt);
+    if (profile.id.isNull() && *id != QUuid().toString(QUuid::WithoutBraces))
+        return std::nullopt;
+    if (!parsedColor || !parsedOrigin || !parsedCreated)
+        return std::nullopt;
+    profile.color = *parsedColor;
+    profile.origin = *parsedOrigin;
+    profile.createdAt = *parsedCreated;
+
+    if (object.contains(QLatin1String("lastLaunched"))) {
+        const QJsonValue v = object.value(QLatin1String("lastLaunched"));
+        if (v.isNull()) {
+            // null is how an absent optional may be spelled by other writers
+        } else {
+            const auto date = v.isString() ? parseDate(v.toString()) : std::nullopt;
+            if (!date)
+                return std::nullopt;
+            profile.lastLaunched = *date;
+        }
+    }
+    if (object.contains(QLatin1String("barHidden"))) {
+        const QJsonValue v = object.value(QLatin1String("barHidden"));
+        if (!v.isNull()) {
+            if (!v.isBool())
+                return std::nullopt;
+            profile.barHidden = v.toBool();
+        }
+    }
+    return profile;
+}
+
+}
+
+QString formatDate(const QDateTime &date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+}
+
+std::optional<QDateTime> parseDate(const QString &text)
+{
+    if (!datePattern().match(text).hasMatch())
+        return std::nullopt;
+    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
+QByteArray encodeProfiles(const QList<Profile> &profiles)
+{
+    if (profiles.isEmpty())
+        return "[\n\n]";
+    QByteArray out = "[\n";
+    for (qsizetype i = 0; i < profiles.size(); ++i) {
+        const Profile &p = profiles.at(i);
+        // std::map keeps the keys in ascending byte order.
+        std::map<QByteArray, QByteArray> fields;
+        fields["id"] = quoted(p.id.toString(QUuid::WithoutBraces).toUpper());
+        fields["name"] = quoted(p.name);
+        fields["color"] = quoted(rawValue(p.color));
+        fields["home"] = quoted(p.home);
+        fields["origin"] = quoted(rawValue(p.origin));
+        fields["createdAt"] = quoted(formatDate(p.createdAt));
+        if (p.lastLaunched)
+            fields["lastLaunched"] = quoted(formatDate(*p.lastLaunched));
+        if (p.barHidden)
+            fields["barHidden"] = *p.barHidden ? "true" : "false";
+
+        out += "  {\n";
+        qsizetype n = 0;
+        for (const auto &[key, value] : fields) {
+            out += "    \"" + key + "\" : " + value;
+            out += (++n < qsizetype(fields.size())) ? ",\n" : "\n";
+        }
+        out += (i + 1 < profiles.size()) ? "  },\n" : "  }\n";
+    }
+    out += "]";
+    return out;
+}
+
+std::optional<QList<Profile>> decodeProfiles(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<Profile> profiles;
+    for (const QJsonValue &value : document.array()) {
+        const auto profile = decodeProfile(value);
+        if (!profile)
+            return std::nullopt;
+        profiles.append(*profile);
+    }
+    return profiles;
+}
+
+ReadResult read(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.exists())
+        return {ReadStatus::missing, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {ReadStatus::unreadable, {}};
+    const auto decoded = decodeProfiles(file.readAll());
+    if (!decoded)
+        return {ReadStatus::unreadable, {}};
+    return {ReadStatus::ok, *decoded};
+}
+
+bool write(const QString &filePath, const QList<Profile> &profiles)
+{
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = encodeProfiles(profiles);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString moveAside(const QString &filePath)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = filePath + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = filePath + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    return QFile::rename(filePath, target) ? target : QString();
+}
+
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the app with the given arguments.
+# Without a display it starts on a virtual one and saves a screenshot.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+app="${TANDREL_BUILD_DIR:-$root/build}/bin/tandrel-app"
+
+for arg in "$@"; do
+  case "$arg" in --status|--help|-h|--version) exec "$app" "$@" ;; esac
+done
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$app" "$@"
+fi
+
+display=:$(( 90 + RANDOM % 100 ))
+Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 50); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.1
+done
+DISPLAY=$display "$app" "$@" &
+app_pid=$!
+shot="$root/screenshot-$(date +%Y%m%d-%H%M%S).png"
+sleep 4
+if DISPLAY=$display import -window root "$shot" 2>/dev/null; then
+  echo "No display found: started on the virtual display $display; screenshot saved to $shot"
+else
+  echo "No display found: started on the virtual display $display (the screenshot could not be taken)"
+fi
+echo "Stop it with: kill $app_pid $xvfb_pid"
