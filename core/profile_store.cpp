@@ -1,0 +1,260 @@
+#include "core/profile_store.h"
+
+#include "core/paths.h"
+#include "core/preferences.h"
+#include "core/profile_name.h"
+#include "core/profiles_file.h"
+#include "homes/profile_home.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QStringList terminalRawValues = {QStringLiteral("terminal"), QStringLiteral("iterm"),
+                                       QStringLiteral("ghostty"), QStringLiteral("warp")};
+
+// Assign-if-different: the one publish rule of the store.
+template <typename T, typename Signal>
+void assign(ProfileStore *store, T &field, const T &value, Signal signal)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(store->*signal)();
+}
+
+QSet<QString> forgottenHomes()
+{
+    const auto settings = Preferences::open();
+    const QStringList list = settings->value(QStringLiteral("forgottenHomes")).toStringList();
+    return QSet<QString>(list.begin(), list.end());
+}
+
+}
+
+ProfileStore::ProfileStore(const QStringList &arguments, Mode mode, QObject *parent)
+    : QObject(parent), m_mode(mode), m_arguments(arguments)
+{
+    refreshInstalledFlags();
+    m_demo = arguments.contains(QStringLiteral("-demo"));
+    readPreferences();
+    if (m_demo)
+        applyDemo();
+    else
+        start();
+}
+
+ProfileStore::~ProfileStore() = default;
+
+void ProfileStore::readPreferences()
+{
+    const auto settings = Preferences::open();
+    const QString storedTerminal = settings->value(QStringLiteral("terminal")).toString();
+    m_terminal = terminalRawValues.contains(storedTerminal) ? storedTerminal : defaultTerminal();
+    m_floatingBar = Preferences::readBool(*settings, QStringLiteral("floatingBar"), false);
+    m_floatingBarHorizontal = Preferences::readBool(*settings, QStringLiteral("floatingBarHorizontal"), false);
+}
+
+void ProfileStore::start()
+{
+    load();
+    if (m_mode == Mode::headless)
+        return;
+    refreshRunning();
+    refreshAuth();
+    startStarPrompt();
+    telemetryTick();
+    updateFloatingBar();
+    scheduleTimers();
+}
+
+void ProfileStore::load()
+{
+    if (m_demo)
+        return;
+    const QString file = Paths::profilesFilePath();
+    const ProfilesFile::ReadResult result = ProfilesFile::read(file);
+    QList<Profile> list = m_profiles;
+    if (result.status == ProfilesFile::ReadStatus::ok)
+        list = result.profiles;
+    else if (result.status == ProfilesFile::ReadStatus::unreadable)
+        ProfilesFile::moveAside(file); // the save below would otherwise lose the user's records for good
+
+    const bool hasMain = std::any_of(list.cbegin(), list.cend(), [](const Profile &p) { return p.isMain(); });
+    if (!hasMain) {
+        Profile main;
+        main.id = QUuid::createUuid();
+        main.name = QStringLiteral("Main");
+        main.color = ProfileColor::sky;
+        main.home = Paths::realHome();
+        main.origin = ProfileOrigin::system;
+        main.createdAt = QDateTime::currentDateTimeUtc();
+        list.prepend(main);
+    }
+    list.removeIf([](const Profile &p) {
+        return !p.isMain() && !QFileInfo::exists(p.home + QLatin1Char('/') + QLatin1String(ProfileHome::markerFileName));
+    });
+    setProfiles(list);
+    discoverFound();
+    fixSelection();
+    save();
+}
+
+void ProfileStore::discoverFound()
+{
+    const QSet<QString> forgotten = forgottenHomes();
+    QSet<QString> known;
+    for (const Profile &p : std::as_const(m_profiles))
+        known.insert(Paths::standardizedPath(p.home));
+
+    QList<Profile> list = m_profiles;
+    for (const auto &[folderName, folderPath] : ProfileHome::discover()) {
+        const QString home = Paths::standardizedPath(folderPath);
+        if (forgotten.contains(home) || known.contains(home))
+            continue;
+        QStringList names;
+        QList<ProfileColor> colors;
+        for (const Profile &p : std::as_const(list)) {
+            names.append(p.name);
+            colors.append(p.color);
+        }
+        Profile found;
+        found.id = QUuid::createUuid();
+        found.name = folderName;
+        if (validateProfileName(found.name, names))
+            found.name += QStringLiteral("-2");
+        found.color = nextColor(colors);
+        found.home = home;
+        found.origin = ProfileOrigin::found;
+        found.createdAt = QDateTime::currentDateTimeUtc();
+        list.append(found);
+    }
+    setProfiles(list);
+}
+
+void ProfileStore::save()
+{
+    if (m_demo)
+        return;
+    ProfilesFile::write(Paths::profilesFilePath(), m_profiles);
+}
+
+void ProfileStore::fixSelection()
+{
+    const bool known = std::any_of(m_profiles.cbegin(), m_profiles.cend(),
+                                   [this](const Profile &p) { return p.id == m_selection; });
+    if (m_selection.isNull() || !known)
+        setSelection(m_profiles.isEmpty() ? QUuid() : m_profiles.first().id);
+}
+
+// ---- setters -------------------------------------------------------------
+
+void ProfileStore::setSelection(const QUuid &id) { assign(this, m_selection, id, &ProfileStore::selectionChanged); }
+void ProfileStore::setError(const QString &message) { assign(this, m_error, message, &ProfileStore::errorChanged); }
+void ProfileStore::setShowNewProfile(bool show)
+{
+    assign(this, m_showNewProfile, show, &ProfileStore::showNewProfileChanged);
+}
+void ProfileStore::setProfiles(const QList<Profile> &profiles)
+{
+    if (m_profiles == profiles)
+        return;
+    m_profiles = profiles;
+    emit profilesChanged();
+    emit liveStateChanged();
+}
+void ProfileStore::setAuth(const QHash<QUuid, AgyAuth> &auth) { assign(this, m_auth, auth, &ProfileStore::authChanged); }
+void ProfileStore::setSessions(const QHash<QString, int> &sessions)
+{
+    if (m_sessions == sessions)
+        return;
+    m_sessions = sessions;
+    emit sessionsChanged();
+    emit liveStateChanged();
+}
+void ProfileStore::setDesktopOpen(const QSet<QUuid> &ids)
+{
+    if (m_desktopOpen == ids)
+        return;
+    m_desktopOpen = ids;
+    emit desktopOpenChanged();
+    emit liveStateChanged();
+}
+void ProfileStore::setIdeOpen(const QSet<QUuid> &ids)
+{
+    if (m_ideOpen == ids)
+        return;
+    m_ideOpen = ids;
+    emit ideOpenChanged();
+    emit liveStateChanged();
+}
+void ProfileStore::setDesktopInstalled(bool installed)
+{
+    assign(this, m_desktopInstalled, installed, &ProfileStore::desktopInstalledChanged);
+}
+void ProfileStore::setIdeInstalled(bool installed)
+{
+    assign(this, m_ideInstalled, installed, &ProfileStore::ideInstalledChanged);
+}
+
+// The three preferences write through on every assignment, changed or not.
+void ProfileStore::setTerminal(const QString &raw)
+{
+    if (!terminalRawValues.contains(raw))
+        return;
+    Preferences::open()->setValue(QStringLiteral("terminal"), raw);
+    assign(this, m_terminal, raw, &ProfileStore::terminalChanged);
+}
+
+void ProfileStore::setFloatingBar(bool on)
+{
+    if (!m_demo)
+        Preferences::open()->setValue(QStringLiteral("floatingBar"), on);
+    assign(this, m_floatingBar, on, &ProfileStore::floatingBarChanged);
+    updateFloatingBar();
+}
+
+void ProfileStore::setFloatingBarHorizontal(bool on)
+{
+    if (!m_demo)
+        Preferences::open()->setValue(QStringLiteral("floatingBarHorizontal"), on);
+    assign(this, m_floatingBarHorizontal, on, &ProfileStore::floatingBarHorizontalChanged);
+}
+
+// ---- queries -------------------------------------------------------------
+
+std::optional<Profile> ProfileStore::selectedProfile() const
+{
+    for (const Profile &p : m_profiles)
+        if (p.id == m_selection)
+            return p;
+    return std::nullopt;
+}
+
+std::optional<Profile> ProfileStore::profileNamed(const QString &name) const
+{
+    for (const Profile &p : m_profiles)
+        if (p.name == name)
+            return p;
+    for (const Profile &p : m_profiles)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    return std::nullopt;
+}
+
+int ProfileStore::sessionCount(const Profile &profile) const
+{
+    return m_sessions.value(Paths::standardizedPath(profile.home), 0);
+}
+
+bool ProfileStore::isActive(const Profile &profile) const
+{
+    return sessionCount(profile) > 0 || m_desktopOpen.contains(profile.id) || m_ideOpen.contains(profile.id);
+}
+
+int ProfileStore::activeCount() const
+{
+    return int(std::count_if(m_profiles.cbegin(), m_profiles.cend(), [this](const Profile &p) { return isActive(p); }));
+}

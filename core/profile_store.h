@@ -1,0 +1,146 @@
+#pragma once
+
+#include "core/profile.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <QUuid>
+#include <optional>
+
+class StarPrompt;
+
+// The application's one model object: the profiles, their live state, the selection,
+// the last failure and the user's preferences. Lives on the main thread; every setter
+// compares first and notifies only on change.
+class ProfileStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<Profile> profiles READ profiles NOTIFY profilesChanged)
+    Q_PROPERTY(bool desktopInstalled READ desktopInstalled NOTIFY desktopInstalledChanged)
+    Q_PROPERTY(bool ideInstalled READ ideInstalled NOTIFY ideInstalledChanged)
+    Q_PROPERTY(QUuid selection READ selection WRITE setSelection NOTIFY selectionChanged)
+    Q_PROPERTY(QString error READ error WRITE setError NOTIFY errorChanged)
+    Q_PROPERTY(bool showNewProfile READ showNewProfile WRITE setShowNewProfile NOTIFY showNewProfileChanged)
+    Q_PROPERTY(QString terminal READ terminal WRITE setTerminal NOTIFY terminalChanged)
+    Q_PROPERTY(bool floatingBar READ floatingBar WRITE setFloatingBar NOTIFY floatingBarChanged)
+    Q_PROPERTY(bool floatingBarHorizontal READ floatingBarHorizontal WRITE setFloatingBarHorizontal
+                   NOTIFY floatingBarHorizontalChanged)
+    Q_PROPERTY(bool demo READ demo CONSTANT)
+    Q_PROPERTY(QString demoPrefill READ demoPrefill NOTIFY demoPrefillChanged)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY liveStateChanged)
+
+public:
+    enum class Mode {
+        normal,   // the app: start-up sequence with timers
+        headless  // one-shot readers such as --status: load only, no timers, statistics or prompt
+    };
+
+    explicit ProfileStore(const QStringList &arguments, Mode mode = Mode::normal, QObject *parent = nullptr);
+    ~ProfileStore() override;
+
+    // State
+    const QList<Profile> &profiles() const { return m_profiles; }
+    const QHash<QUuid, AgyAuth> &auth() const { return m_auth; }
+    const QHash<QString, int> &sessions() const { return m_sessions; }
+    const QSet<QUuid> &desktopOpen() const { return m_desktopOpen; }
+    const QSet<QUuid> &ideOpen() const { return m_ideOpen; }
+    bool desktopInstalled() const { return m_desktopInstalled; }
+    bool ideInstalled() const { return m_ideInstalled; }
+    QUuid selection() const { return m_selection; }
+    QString error() const { return m_error; }
+    bool showNewProfile() const { return m_showNewProfile; }
+    QString terminal() const { return m_terminal; }
+    bool floatingBar() const { return m_floatingBar; }
+    bool floatingBarHorizontal() const { return m_floatingBarHorizontal; }
+    bool demo() const { return m_demo; }
+    QString demoPrefill() const { return m_demoPrefill; }
+    bool hasTimers() const { return m_timer && m_slowTimer; }
+
+    void setSelection(const QUuid &id);
+    void setError(const QString &message);
+    void setShowNewProfile(bool show);
+    void setTerminal(const QString &raw);
+    void setFloatingBar(bool on);
+    void setFloatingBarHorizontal(bool on);
+
+    // Live-state assignment: stores always, notifies only on change.
+    void setProfiles(const QList<Profile> &profiles);
+    void setAuth(const QHash<QUuid, AgyAuth> &auth);
+    void setSessions(const QHash<QString, int> &sessions);
+    void setDesktopOpen(const QSet<QUuid> &ids);
+    void setIdeOpen(const QSet<QUuid> &ids);
+    void setDesktopInstalled(bool installed);
+    void setIdeInstalled(bool installed);
+
+    // Persistence
+    void start();
+    void load();
+    void discoverFound();
+    void save();
+
+    // Refresh cycle
+    void refreshRunning();
+    void refreshAuth();
+    // Headless readers: one sign-in and one running scan, applied before returning.
+    void scanNow();
+
+    // Queries
+    std::optional<Profile> selectedProfile() const;
+    std::optional<Profile> profileNamed(const QString &name) const;
+    int sessionCount(const Profile &profile) const;
+    bool isActive(const Profile &profile) const;
+    int activeCount() const;
+
+signals:
+    void profilesChanged();
+    void authChanged();
+    void sessionsChanged();
+    void desktopOpenChanged();
+    void ideOpenChanged();
+    void desktopInstalledChanged();
+    void ideInstalledChanged();
+    void selectionChanged();
+    void errorChanged();
+    void showNewProfileChanged();
+    void terminalChanged();
+    void floatingBarChanged();
+    void floatingBarHorizontalChanged();
+    void demoPrefillChanged();
+    // Any of sessions, desktopOpen, ideOpen changed: derived counts follow.
+    void liveStateChanged();
+
+private:
+    static QString defaultTerminal();
+    void refreshInstalledFlags();
+    void applyDemo();
+    void startStarPrompt();
+    void telemetryTick();
+    void readPreferences();
+    void fixSelection();
+    void updateFloatingBar();
+    void scheduleTimers();
+
+    QList<Profile> m_profiles;
+    QHash<QUuid, AgyAuth> m_auth;
+    QHash<QString, int> m_sessions;
+    QSet<QUuid> m_desktopOpen;
+    QSet<QUuid> m_ideOpen;
+    bool m_desktopInstalled = false;
+    bool m_ideInstalled = false;
+    QUuid m_selection;
+    QString m_error;
+    bool m_showNewProfile = false;
+    QString m_terminal;
+    bool m_floatingBar = false;
+    bool m_floatingBarHorizontal = false;
+    QPointer<QTimer> m_timer;
+    QPointer<QTimer> m_slowTimer;
+    bool m_demo = false;
+    QString m_demoPrefill;
+    Mode m_mode = Mode::normal;
+    QStringList m_arguments;
+};

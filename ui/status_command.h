@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+
+// `tandrel-app --status [--json]`: builds the store as start-up does, prints every
+// profile with what is known of it, and exits without any window.
+namespace StatusCommand {
+bool requested(const QStringList &arguments);
+int run(const QStringList &arguments);
+}
