@@ -1,0 +1,35 @@
+#pragma once
+
+#include "usage/telemetry.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QSettings>
+#include <optional>
+
+// The "telemetry." preference keys, read leniently: a missing or unreadable value
+// counts as its default, whichever form the INI file gave back.
+namespace TelemetryPreferences {
+inline const QString enabledKey = QStringLiteral("telemetry.enabled");
+inline const QString idKey = QStringLiteral("telemetry.id");
+inline const QString daysKey = QStringLiteral("telemetry.days");
+inline const QString sentDayKey = QStringLiteral("telemetry.sentDay");
+inline const QString lastSentKey = QStringLiteral("telemetry.lastSent");
+QString counterKey(Telemetry::Event event);
+
+qint64 counter(const QSettings &settings, Telemetry::Event event);
+void setCounter(QSettings &settings, Telemetry::Event event, qint64 value);
+
+QSet<QString> days(const QSettings &settings);
+void setDays(QSettings &settings, const QSet<QString> &days);
+
+QString sentDay(const QSettings &settings);
+std::optional<QDateTime> lastSent(const QSettings &settings);
+void setLastSent(QSettings &settings, const QDateTime &moment);
+
+// The stored id when it is a well-formed UUID, else empty.
+QString storedID(const QSettings &settings);
+
+// Everything but the consent itself, which belongs to the settings window.
+void removeAll(QSettings &settings);
+}
