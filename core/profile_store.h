@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/profile.h"
+#include "launch/antigravity_desktop.h"
+#include "usage/telemetry.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +15,24 @@
 #include <optional>
 
 class StarPrompt;
+
+// What the new-profile sheet asks for.
+struct NewProfile {
+    QString name;
+    ProfileColor color = ProfileColor::coral;
+    bool share = true;
+    bool zshAlias = true;
+};
+
+// The store's fixed delays, in milliseconds. Only tests change them.
+struct StoreTiming {
+    int fast = 2500;          // running-state scan
+    int slow = 30000;         // sign-in scan and the usage statistics' daily chance
+    int soon = 1500;          // running scan after asking an app to quit
+    int afterLaunch = 2000;   // follow-up scan after opening something
+    int signInPoll = 4000;    // sign-in watch after a launch
+    int signInPolls = 60;
+};
 
 // The application's one model object: the profiles, their live state, the selection,
 // the last failure and the user's preferences. Lives on the main thread; every setter
@@ -85,6 +106,24 @@ public:
     // Refresh cycle
     void refreshRunning();
     void refreshAuth();
+    void refreshRunningSoon();
+    // "Refresh profiles and logins": re-read the disk, then both scans.
+    Q_INVOKABLE void refresh();
+
+    // Creating, removing, editing
+    QFuture<void> create(const NewProfile &spec);
+    void remove(const Profile &profile, bool moveToTrash);
+    void signOut(const Profile &profile);
+    void update(const Profile &profile);
+
+    // Opening
+    void open(const Profile &profile, AntigravityDesktop::Kind kind);
+    void openAgy(const Profile &profile, const std::optional<QString> &folder = std::nullopt);
+    void markLaunched(const Profile &profile);
+    void waitForSignIn(const Profile &profile);
+
+    static StoreTiming timing();
+    static void setTimingForTesting(const StoreTiming &timing);
     // Headless readers: one sign-in and one running scan, applied before returning.
     void scanNow();
 
@@ -112,6 +151,8 @@ signals:
     void demoPrefillChanged();
     // Any of sessions, desktopOpen, ideOpen changed: derived counts follow.
     void liveStateChanged();
+    // A launch, terminal or preparation step finished (success or failure); lets callers wait.
+    void openFinished(const QUuid &id, bool success);
 
 private:
     static QString defaultTerminal();
@@ -119,6 +160,11 @@ private:
     void applyDemo();
     void startStarPrompt();
     void telemetryTick();
+    void count(Telemetry::Event event);
+    void reportOpenFailure(const QUuid &id, const QString &description);
+    void afterOpened(const Profile &profile);
+    void quitRunning(const Profile &profile);
+    QList<Profile> demoProfiles() const;
     void readPreferences();
     void fixSelection();
     void updateFloatingBar();

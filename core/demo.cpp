@@ -1,0 +1,68 @@
+// Demo mode: a fixed set of good-looking profiles with live state, for screenshots and
+// recordings. Nothing is read from or written to disk.
+#include "core/paths.h"
+#include "core/profile_store.h"
+
+namespace {
+
+Profile sample(const QString &name, ProfileColor color, ProfileOrigin origin, const QString &home)
+{
+    Profile p;
+    p.id = QUuid::createUuid();
+    p.name = name;
+    p.color = color;
+    p.origin = origin;
+    p.home = home;
+    p.createdAt = QDateTime::currentDateTimeUtc();
+    return p;
+}
+
+AgyAuth signedIn(const QString &email, const QString &plan)
+{
+    return {true, email, plan};
+}
+
+}
+
+void ProfileStore::applyDemo()
+{
+    const QString home = Paths::realHome();
+    const QString root = home + QStringLiteral("/.tandrel/");
+    const QList<Profile> list = {
+        sample(QStringLiteral("Work"), ProfileColor::coral, ProfileOrigin::tandrel, root + QStringLiteral("work")),
+        sample(QStringLiteral("Personal"), ProfileColor::sky, ProfileOrigin::system, home),
+        sample(QStringLiteral("Acme"), ProfileColor::violet, ProfileOrigin::tandrel, root + QStringLiteral("acme")),
+        sample(QStringLiteral("Sidekick"), ProfileColor::leaf, ProfileOrigin::found, root + QStringLiteral("side-project")),
+        sample(QStringLiteral("Team"), ProfileColor::sun, ProfileOrigin::tandrel, root + QStringLiteral("team")),
+    };
+    setProfiles(list);
+    setAuth({
+        {list[0].id, signedIn(QStringLiteral("alex.rivera@northwind.dev"), QStringLiteral("Gemini Enterprise"))},
+        {list[1].id, signedIn(QStringLiteral("alex.rivera@gmail.com"), QStringLiteral("Google AI Pro"))},
+        {list[2].id, signedIn(QStringLiteral("alex@acme-robotics.com"), QStringLiteral("Google AI Ultra"))},
+        {list[3].id, signedIn(QStringLiteral("lexi.codes@gmail.com"), QStringLiteral("Free"))},
+        {list[4].id, AgyAuth{}},
+    });
+    setSessions({{Paths::standardizedPath(list[0].home), 2}, {Paths::standardizedPath(list[2].home), 1}});
+    setDesktopOpen({list[0].id, list[1].id});
+    setDesktopInstalled(true);
+    setSelection(list[0].id);
+
+    const qsizetype select = m_arguments.indexOf(QStringLiteral("-demo-select"));
+    if (select >= 0 && select + 1 < m_arguments.size()) {
+        const QString wanted = m_arguments.at(select + 1);
+        for (const Profile &p : list)
+            if (p.name == wanted) {
+                setSelection(p.id);
+                break;
+            }
+    }
+    if (m_arguments.contains(QStringLiteral("-demo-new"))) {
+        m_demoPrefill = QStringLiteral("Client");
+        emit demoPrefillChanged();
+        setShowNewProfile(true);
+    }
+    setFloatingBarHorizontal(m_arguments.contains(QStringLiteral("-demo-bar-horizontal")));
+    setFloatingBar(m_arguments.contains(QStringLiteral("-demo-bar")) || m_floatingBarHorizontal);
+    updateFloatingBar();
+}

@@ -1,0 +1,106 @@
+// Opening a profile's programs: stamping, counting, preparing, launching, and watching
+// afterwards until the profile shows up as running and signed in.
+#include "core/profile_error.h"
+#include "core/profile_store.h"
+#include "homes/profile_home.h"
+#include "launch/terminal_app.h"
+
+#include <QtConcurrent>
+
+namespace {
+
+// Failures of any kind end up as the text the user sees.
+QString describe(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ProfileError &error) {
+        return error.description();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Something went wrong.");
+    }
+}
+
+}
+
+void ProfileStore::markLaunched(const Profile &profile)
+{
+    for (qsizetype i = 0; i < m_profiles.size(); ++i) {
+        if (m_profiles.at(i).id != profile.id)
+            continue;
+        QList<Profile> list = m_profiles;
+        list[i].lastLaunched = QDateTime::currentDateTimeUtc();
+        setProfiles(list);
+        save();
+        startStarPrompt();
+        return;
+    }
+}
+
+void ProfileStore::reportOpenFailure(const QUuid &id, const QString &description)
+{
+    count(Telemetry::Event::openErrors);
+    setError(description);
+    emit openFinished(id, false);
+}
+
+void ProfileStore::afterOpened(const Profile &profile)
+{
+    emit openFinished(profile.id, true);
+    QTimer::singleShot(timing().afterLaunch, this, [this, profile] {
+        refreshRunning();
+        waitForSignIn(profile);
+    });
+}
+
+void ProfileStore::open(const Profile &profile, AntigravityDesktop::Kind kind)
+{
+    if (m_demo)
+        return;
+    markLaunched(profile);
+    count(kind == AntigravityDesktop::Kind::app ? Telemetry::Event::desktopOpens : Telemetry::Event::ideOpens);
+    QtConcurrent::run([profile, kind] { AntigravityDesktop::launch(profile, kind); })
+        .then(this, [this, profile] { afterOpened(profile); })
+        .onFailed(this, [this, profile] { reportOpenFailure(profile.id, describe(std::current_exception())); });
+}
+
+void ProfileStore::openAgy(const Profile &profile, const std::optional<QString> &folder)
+{
+    markLaunched(profile);
+    count(Telemetry::Event::agyOpens);
+    if (m_demo)
+        return;
+    const std::optional<TerminalApp> terminal = Terminal::fromRaw(m_terminal);
+    const TerminalApp chosen = terminal.value_or(TerminalApp::terminal);
+    const QString command = Terminal::agyCommand(profile.home, folder);
+    const QString title = QStringLiteral("Antigravity \u00B7 ") + profile.name;
+    QtConcurrent::run([profile] { ProfileHome::prepare(profile); })
+        .then(this, [this, profile, command, chosen, title] {
+            QtConcurrent::run([command, chosen, title] { Terminal::open(command, chosen, title); })
+                .then(this, [this, profile] { afterOpened(profile); })
+                .onFailed(this, [this, profile] { reportOpenFailure(profile.id, describe(std::current_exception())); });
+        })
+        .onFailed(this, [this, profile] { reportOpenFailure(profile.id, describe(std::current_exception())); });
+}
+
+void ProfileStore::waitForSignIn(const Profile &profile)
+{
+    const QUuid id = profile.id;
+    if (m_auth.contains(id) && m_auth.value(id).loggedIn)
+        return;
+    auto *watch = new QTimer(this);
+    watch->setInterval(timing().signInPoll);
+    auto polls = std::make_shared<int>(0);
+    connect(watch, &QTimer::timeout, this, [this, watch, polls, id] {
+        refreshAuth();
+        ++*polls;
+        const bool signedIn = m_auth.contains(id) && m_auth.value(id).loggedIn;
+        if (signedIn || *polls >= timing().signInPolls) {
+            watch->stop();
+            watch->deleteLater();
+        }
+    });
+    watch->start();
+}

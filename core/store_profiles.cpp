@@ -1,0 +1,137 @@
+// Creating, removing, signing out and editing profiles.
+#include "core/paths.h"
+#include "core/preferences.h"
+#include "core/profile_error.h"
+#include "core/profile_name.h"
+#include "core/profile_store.h"
+#include "homes/profile_home.h"
+#include "homes/shell_shortcut.h"
+#include "status/sign_in.h"
+
+#include <QFileInfo>
+#include <QtConcurrent>
+
+namespace {
+
+QStringList namesOf(const QList<Profile> &profiles)
+{
+    QStringList names;
+    for (const Profile &p : profiles)
+        names.append(p.name);
+    return names;
+}
+
+QStringList readForgottenHomes()
+{
+    return Preferences::open()->value(QStringLiteral("forgottenHomes")).toStringList();
+}
+
+void writeForgottenHomes(const QStringList &list)
+{
+    Preferences::open()->setValue(QStringLiteral("forgottenHomes"), list);
+}
+
+}
+
+QFuture<void> ProfileStore::create(const NewProfile &spec)
+{
+    if (const auto message = validateProfileName(spec.name, namesOf(m_profiles)))
+        return QtFuture::makeExceptionalFuture(ProfileError(*message));
+
+    const auto append = [this, spec](const QString &home) {
+        Profile profile;
+        profile.id = QUuid::createUuid();
+        profile.name = spec.name;
+        profile.color = spec.color;
+        profile.home = home;
+        profile.origin = ProfileOrigin::tandrel;
+        profile.createdAt = QDateTime::currentDateTimeUtc();
+        setProfiles(QList<Profile>(m_profiles) << profile);
+        setSelection(profile.id);
+        save();
+        refreshAuth();
+        count(Telemetry::Event::profilesCreated);
+    };
+
+    if (m_demo) {
+        append(ProfileHome::path(spec.name));
+        return QtFuture::makeReadyFuture();
+    }
+
+    return QtConcurrent::run([spec] { return ProfileHome::create(spec.name, spec.share, spec.zshAlias); })
+        .then(this, [append](const QString &home) {
+            QStringList forgotten = readForgottenHomes();
+            forgotten.removeAll(Paths::standardizedPath(home));
+            writeForgottenHomes(forgotten);
+            append(home);
+        });
+}
+
+void ProfileStore::quitRunning(const Profile &profile)
+{
+    using AntigravityDesktop::Kind;
+    for (const Kind kind : {Kind::app, Kind::ide}) {
+        const bool open = kind == Kind::app ? m_desktopOpen.contains(profile.id) : m_ideOpen.contains(profile.id);
+        if (!open)
+            continue;
+        AntigravityDesktop::quit(profile, kind);
+        QTimer::singleShot(0, this, [this] { refreshRunningSoon(); });
+    }
+}
+
+void ProfileStore::remove(const Profile &profile, bool moveToTrash)
+{
+    if (profile.isMain())
+        return;
+    count(Telemetry::Event::profilesDeleted);
+    if (!m_demo)
+        quitRunning(profile);
+
+    if (moveToTrash && !m_demo) {
+        try {
+            ProfileHome::moveToTrash(profile.home);
+        } catch (const ProfileError &failure) {
+            setError(failure.description());
+        }
+        const QString folderName = QFileInfo(Paths::standardizedPath(profile.home)).fileName();
+        ShellShortcut::removeZshAlias(folderName);
+        ShellShortcut::removeFishFunction(folderName);
+    }
+
+    if (!m_demo) {
+        QStringList forgotten = readForgottenHomes();
+        forgotten.append(Paths::standardizedPath(profile.home));
+        writeForgottenHomes(forgotten);
+    }
+
+    QList<Profile> list = m_profiles;
+    list.removeIf([&](const Profile &p) { return p.id == profile.id; });
+    setProfiles(list);
+    if (m_selection == profile.id)
+        setSelection(m_profiles.isEmpty() ? QUuid() : m_profiles.first().id);
+    save();
+}
+
+void ProfileStore::signOut(const Profile &profile)
+{
+    if (m_demo || profile.isMain())
+        return;
+    quitRunning(profile);
+    const QString home = profile.home;
+    QTimer::singleShot(0, this, [this, home] {
+        QtConcurrent::run([home] { SignIn::signOut(home); }).then(this, [this] { refreshAuth(); });
+    });
+}
+
+void ProfileStore::update(const Profile &profile)
+{
+    for (qsizetype i = 0; i < m_profiles.size(); ++i) {
+        if (m_profiles.at(i).id != profile.id)
+            continue;
+        QList<Profile> list = m_profiles;
+        list[i] = profile;
+        setProfiles(list);
+        save();
+        return;
+    }
+}

@@ -1,0 +1,164 @@
+// The refresh cycle: two polling timers and the scans they start. Scans work on copies
+// taken on the main thread and hand plain values back; results are applied only when
+// they differ, so views re-render only on change.
+#include "core/paths.h"
+#include "core/profile_store.h"
+#include "launch/antigravity_desktop.h"
+#include "status/session_scan.h"
+#include "status/sign_in.h"
+
+#include <QtConcurrent>
+
+namespace {
+
+StoreTiming currentTiming;
+
+struct RunningInput {
+    QUuid id;
+    QString desktopFolder;
+    QString ideFolder;
+};
+
+struct RunningResult {
+    QHash<QString, int> sessions;
+    QSet<QUuid> desktopOpen;
+    QSet<QUuid> ideOpen;
+    bool desktopInstalled = false;
+    bool ideInstalled = false;
+};
+
+struct AuthInput {
+    QUuid id;
+    QString home;
+    bool isMain = false;
+};
+
+QList<RunningInput> runningInputs(const QList<Profile> &profiles)
+{
+    using AntigravityDesktop::Kind;
+    QList<RunningInput> inputs;
+    for (Profile p : profiles) {
+        p.home = Paths::standardizedPath(p.home);
+        inputs.append({p.id, AntigravityDesktop::dataFolder(p, Kind::app), AntigravityDesktop::dataFolder(p, Kind::ide)});
+    }
+    return inputs;
+}
+
+RunningResult scanRunning(const QList<RunningInput> &inputs)
+{
+    using AntigravityDesktop::Kind;
+    RunningResult result;
+    result.sessions = SessionScan::agySessions();
+    for (const RunningInput &input : inputs)
+        if (AntigravityDesktop::runningApp(input.desktopFolder, Kind::app))
+            result.desktopOpen.insert(input.id);
+    for (const RunningInput &input : inputs)
+        if (AntigravityDesktop::runningApp(input.ideFolder, Kind::ide))
+            result.ideOpen.insert(input.id);
+    result.desktopInstalled = AntigravityDesktop::isInstalled(Kind::app);
+    result.ideInstalled = AntigravityDesktop::isInstalled(Kind::ide);
+    return result;
+}
+
+QList<AuthInput> authInputs(const QList<Profile> &profiles)
+{
+    QList<AuthInput> inputs;
+    for (const Profile &p : profiles)
+        inputs.append({p.id, p.home, p.isMain()});
+    return inputs;
+}
+
+QHash<QUuid, AgyAuth> scanAuth(const QList<AuthInput> &inputs)
+{
+    QHash<QUuid, AgyAuth> auth;
+    for (const AuthInput &input : inputs)
+        auth.insert(input.id, SignIn::read(input.home, input.isMain));
+    return auth;
+}
+
+void applyRunning(ProfileStore *store, const RunningResult &result)
+{
+    store->setSessions(result.sessions);
+    store->setDesktopOpen(result.desktopOpen);
+    store->setIdeOpen(result.ideOpen);
+    store->setDesktopInstalled(result.desktopInstalled);
+    store->setIdeInstalled(result.ideInstalled);
+}
+
+}
+
+StoreTiming ProfileStore::timing() { return currentTiming; }
+void ProfileStore::setTimingForTesting(const StoreTiming &timing) { currentTiming = timing; }
+
+void ProfileStore::refreshInstalledFlags()
+{
+    m_desktopInstalled = AntigravityDesktop::isInstalled(AntigravityDesktop::Kind::app);
+    m_ideInstalled = AntigravityDesktop::isInstalled(AntigravityDesktop::Kind::ide);
+}
+
+void ProfileStore::refreshRunning()
+{
+    if (m_demo)
+        return;
+    const QList<RunningInput> inputs = runningInputs(m_profiles);
+    QtConcurrent::run([inputs] { return scanRunning(inputs); })
+        .then(this, [this](const RunningResult &result) { applyRunning(this, result); });
+}
+
+void ProfileStore::refreshAuth()
+{
+    if (m_demo)
+        return;
+    const QList<AuthInput> inputs = authInputs(m_profiles);
+    QtConcurrent::run([inputs] { return scanAuth(inputs); })
+        .then(this, [this](const QHash<QUuid, AgyAuth> &auth) { setAuth(auth); });
+}
+
+void ProfileStore::refreshRunningSoon()
+{
+    QTimer::singleShot(currentTiming.soon, this, [this] { refreshRunning(); });
+}
+
+void ProfileStore::refresh()
+{
+    if (m_demo)
+        return;
+    load();
+    refreshRunning();
+    refreshAuth();
+}
+
+void ProfileStore::scanNow()
+{
+    if (m_demo)
+        return;
+    applyRunning(this, scanRunning(runningInputs(m_profiles)));
+    setAuth(scanAuth(authInputs(m_profiles)));
+}
+
+void ProfileStore::scheduleTimers()
+{
+    // Children of the store: they stop with it, and their callbacks never outlive it.
+    m_timer = new QTimer(this);
+    m_timer->setInterval(currentTiming.fast);
+    connect(m_timer, &QTimer::timeout, this, &ProfileStore::refreshRunning);
+    m_timer->start();
+
+    m_slowTimer = new QTimer(this);
+    m_slowTimer->setInterval(currentTiming.slow);
+    connect(m_slowTimer, &QTimer::timeout, this, [this] {
+        refreshAuth();
+        telemetryTick();
+    });
+    m_slowTimer->start();
+}
+
+void ProfileStore::telemetryTick()
+{
+    Telemetry::shared().tick({int(m_profiles.size()), m_floatingBar, m_terminal, m_demo});
+}
+
+void ProfileStore::count(Telemetry::Event event)
+{
+    Telemetry::shared().count(event, 1, m_demo);
+}
