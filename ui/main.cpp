@@ -1,4 +1,6 @@
 #include "core/profile_store.h"
+#include "ui/open_request.h"
+#include "ui/single_instance.h"
 #include "ui/status_command.h"
 #include "ui/theme/fonts.h"
 
@@ -6,7 +8,39 @@
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QStringListModel>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+void printLine(FILE *stream, const QString &text)
+{
+    if (!text.isEmpty())
+        fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Relative folders mean the caller's current folder, not the running instance's.
+QStringList withAbsoluteFolder(QStringList arguments, const OpenRequest &request)
+{
+    const qsizetype in = arguments.indexOf(QStringLiteral("--in"));
+    if (request.folder && in >= 0 && in + 1 < arguments.size())
+        arguments[in + 1] = *request.folder;
+    return arguments;
+}
+
+void bringForward(QQmlApplicationEngine &engine)
+{
+    for (QObject *root : engine.rootObjects())
+        if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+}
+
+}
 
 int main(int argc, char *argv[])
 {
@@ -19,12 +53,39 @@ int main(int argc, char *argv[])
         return StatusCommand::run(arguments);
     }
 
+    std::optional<OpenRequest> openRequest;
+    if (OpenRequests::requested(arguments)) {
+        auto parsed = OpenRequests::parse(arguments);
+        if (auto *message = std::get_if<QString>(&parsed)) {
+            printLine(stderr, *message);
+            return 2;
+        }
+        openRequest = std::get<OpenRequest>(parsed);
+        arguments = withAbsoluteFolder(arguments, *openRequest);
+    }
+
+    // A running instance takes over; this start only reports what it said.
+    {
+        QCoreApplication probe(argc, argv);
+        if (const auto reply = SingleInstance::forward(arguments)) {
+            printLine(reply->ok ? stdout : stderr, reply->message);
+            return reply->ok ? 0 : 1;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tandrel"));
     QApplication::setOrganizationName(QStringLiteral("Tandrel"));
 
     registerFonts();
     ProfileStore store(arguments);
+
+    if (openRequest) {
+        if (const auto failure = OpenRequests::perform(store, *openRequest)) {
+            printLine(stderr, *failure);
+            return 1;
+        }
+    }
 
     QStringListModel names;
     const auto refreshNames = [&] {
@@ -41,5 +102,24 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Tandrel/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+
+    SingleInstance instance;
+    instance.listen([&](const QStringList &received) -> SingleInstance::Reply {
+        if (!OpenRequests::requested(received)) {
+            bringForward(engine);
+            return {true, QStringLiteral("Tandrel is already running; its window was brought forward.")};
+        }
+        auto parsed = OpenRequests::parse(received);
+        if (auto *message = std::get_if<QString>(&parsed))
+            return {false, *message};
+        const OpenRequest request = std::get<OpenRequest>(parsed);
+        if (const auto failure = OpenRequests::perform(store, request))
+            return {false, *failure};
+        return {true, QStringLiteral("Opening %1 for %2.").arg(request.target == OpenRequest::Target::agy ? QStringLiteral("agy")
+                                                               : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
+                                                                                                            : QStringLiteral("the app"),
+                                                               request.name)};
+    });
+
     return app.exec();
 }

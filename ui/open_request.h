@@ -1,0 +1,28 @@
+#pragma once
+
+#include "launch/antigravity_desktop.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+
+class ProfileStore;
+
+// `--open <name> (--app | --ide | --agy [--in <folder>])`: open a profile as a click would.
+struct OpenRequest {
+    enum class Target { app, ide, agy };
+    QString name;
+    Target target = Target::app;
+    std::optional<QString> folder;
+};
+
+namespace OpenRequests {
+bool requested(const QStringList &arguments);
+// The request, or the message to print for malformed arguments. Relative folders are made
+// absolute against the current folder of the process that parses them.
+std::variant<OpenRequest, QString> parse(const QStringList &arguments);
+// Carries the request out on the store; returns the message to print when it cannot.
+std::optional<QString> perform(ProfileStore &store, const OpenRequest &request);
+QString usage();
+}
