@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -19,6 +21,10 @@ std::optional<uid_t> owner(pid_t pid);
 // Absolute path of the running executable, empty when it cannot be read.
 QString executable(pid_t pid);
 
+// The kernel's short name of the process: the last component of the file it was started
+// from (not resolved through links), at most 15 bytes on Linux. Empty when it cannot be read.
+QByteArray shortName(pid_t pid);
+
 // The argument vector, first word included; empty when it cannot be read.
 QStringList arguments(pid_t pid);
 
@@ -29,5 +35,10 @@ std::optional<pid_t> parent(pid_t pid);
 
 // Polite termination (SIGTERM). False when the signal could not be sent.
 bool terminate(pid_t pid);
+
+// One pass over the whole table at the least cost per process, for scans that run often:
+// calls visit with every process whose short name could be read. The view is only valid
+// during the call; read anything more only for the processes that matter.
+void forEachProcess(const std::function<void(pid_t pid, QByteArrayView shortName)> &visit);
 
 }

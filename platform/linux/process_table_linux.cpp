@@ -1,18 +1,55 @@
 #include "platform/process_table.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+// /proc is read with plain open/read/close rather than QFile or QDir: the session scan walks
+// every process every few seconds, and Qt's file classes add a stat, buffers and string
+// conversions per file that cost more than the kernel's work for these tiny files.
 
 namespace {
 
+class ProcFolder {
+public:
+    ProcFolder() : fd(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~ProcFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ProcFolder(const ProcFolder &) = delete;
+    ProcFolder &operator=(const ProcFolder &) = delete;
+    const int fd;
+};
+
+// Reads a whole file relative to /proc into buffer; returns the byte count, or -1.
+ssize_t readAt(int procFd, const char *relativePath, char *buffer, size_t size)
+{
+    const int fd = ::openat(procFd, relativePath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ssize_t total = 0;
+    while (size_t(total) < size) {
+        const ssize_t n = ::read(fd, buffer + total, size - size_t(total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        total += n;
+    }
+    ::close(fd);
+    return total;
+}
+
 QByteArray readProcFile(pid_t pid, const char *name)
 {
-    // /proc files report size 0, so read until the end rather than trusting QFile::size.
+    // /proc files report size 0, so read until the end rather than trusting a size.
     const QByteArray path = "/proc/" + QByteArray::number(pid) + '/' + name;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -21,6 +58,8 @@ QByteArray readProcFile(pid_t pid, const char *name)
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         data.append(buffer, n);
@@ -37,10 +76,31 @@ QStringList splitNulSeparated(const QByteArray &data)
         qsizetype end = data.indexOf('\0', start);
         if (end < 0)
             end = data.size();
-        parts.append(QString::fromLocal8Bit(data.constData() + start, end - start));
+        parts.append(QString::fromUtf8(data.constData() + start, end - start));
         start = end + 1;
     }
     return parts;
+}
+
+// comm holds at most 15 bytes and a line break.
+constexpr size_t shortNameBufferSize = 64;
+
+QByteArrayView trimmedShortName(const char *buffer, ssize_t size)
+{
+    if (size > 0 && buffer[size - 1] == '\n')
+        --size;
+    return QByteArrayView(buffer, size);
+}
+
+bool isPidName(const char *name)
+{
+    if (*name < '1' || *name > '9')
+        return false;
+    for (const char *c = name + 1; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return false;
+    }
+    return true;
 }
 
 }
@@ -50,28 +110,51 @@ namespace ProcessTable {
 QList<pid_t> allPids()
 {
     QList<pid_t> pids;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool ok = false;
-        const int pid = entry.toInt(&ok);
-        if (ok && pid > 0)
-            pids.append(pid_t(pid));
+    DIR *folder = ::opendir("/proc");
+    if (!folder)
+        return pids;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (isPidName(entry->d_name))
+            pids.append(pid_t(std::strtol(entry->d_name, nullptr, 10)));
     }
+    ::closedir(folder);
     return pids;
 }
 
 std::optional<uid_t> owner(pid_t pid)
 {
-    struct stat info {};
-    const QByteArray path = "/proc/" + QByteArray::number(pid);
-    if (::stat(path.constData(), &info) != 0)
+    // "Uid:" lists the real, effective, saved and file-system ids; the first is the real one.
+    const QByteArray status = readProcFile(pid, "status");
+    const qsizetype at = status.indexOf("\nUid:");
+    if (at < 0)
         return std::nullopt;
-    return info.st_uid;
+    const char *cursor = status.constData() + at + 5;
+    while (*cursor == '\t' || *cursor == ' ')
+        ++cursor;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long uid = std::strtoul(cursor, &end, 10);
+    if (end == cursor || errno != 0)
+        return std::nullopt;
+    return uid_t(uid);
 }
 
 QString executable(pid_t pid)
 {
     return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+}
+
+QByteArray shortName(pid_t pid)
+{
+    const ProcFolder proc;
+    if (proc.fd < 0)
+        return {};
+    char buffer[shortNameBufferSize];
+    const QByteArray path = QByteArray::number(pid) + "/comm";
+    const ssize_t size = readAt(proc.fd, path.constData(), buffer, sizeof buffer);
+    if (size < 0)
+        return {};
+    return trimmedShortName(buffer, size).toByteArray();
 }
 
 QStringList arguments(pid_t pid)
@@ -102,6 +185,38 @@ std::optional<pid_t> parent(pid_t pid)
 bool terminate(pid_t pid)
 {
     return pid > 0 && ::kill(pid, SIGTERM) == 0;
+}
+
+void forEachProcess(const std::function<void(pid_t pid, QByteArrayView shortName)> &visit)
+{
+    // comm is the cheapest per-process file: the kernel copies a fixed 16-byte name and touches
+    // neither the process's memory nor its open files. Paths stay relative to one /proc handle.
+    const ProcFolder proc;
+    if (proc.fd < 0)
+        return;
+    const int listFd = ::dup(proc.fd);
+    DIR *folder = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!folder) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    char path[32]; // a pid has at most ten digits
+    char buffer[shortNameBufferSize];
+    while (const dirent *entry = ::readdir(folder)) {
+        if (!isPidName(entry->d_name))
+            continue;
+        const size_t length = std::strlen(entry->d_name);
+        if (length + sizeof "/comm" > sizeof path)
+            continue;
+        std::memcpy(path, entry->d_name, length);
+        std::memcpy(path + length, "/comm", sizeof "/comm");
+        const ssize_t size = readAt(proc.fd, path, buffer, sizeof buffer);
+        if (size < 0)
+            continue;
+        visit(pid_t(std::strtol(entry->d_name, nullptr, 10)), trimmedShortName(buffer, size));
+    }
+    ::closedir(folder);
 }
 
 }

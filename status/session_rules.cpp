@@ -1,0 +1,86 @@
+// The rules that turn process-listing lines into agy sessions per HOME. Pure text work.
+#include "status/session_scan.h"
+
+#include "core/paths.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QStringView firstWord(QStringView line)
+{
+    const qsizetype start = [&] {
+        qsizetype i = 0;
+        while (i < line.size() && line.at(i) == QLatin1Char(' '))
+            ++i;
+        return i;
+    }();
+    qsizetype end = start;
+    while (end < line.size() && line.at(end) != QLatin1Char(' '))
+        ++end;
+    return line.sliced(start, end - start);
+}
+
+// Like a file name's last component: trailing separators do not count, "/" stays "/".
+QStringView lastPathComponent(QStringView path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.size() <= 1)
+        return path;
+    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+}
+
+namespace SessionScan {
+
+bool isAgyLine(QStringView line)
+{
+    return lastPathComponent(firstWord(line)) == QLatin1String("agy");
+}
+
+bool isExcludedLine(QStringView line)
+{
+    return line.contains(QLatin1String(" remote-control")) || line.contains(QLatin1String(" mic-serve"))
+        || line.contains(QLatin1String(" acp"));
+}
+
+std::optional<QString> homeInLine(QStringView line)
+{
+    static const QRegularExpression pattern(QStringLiteral(" HOME=\\S+"));
+    const QRegularExpressionMatch match = pattern.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(0).mid(6);
+}
+
+std::optional<QString> sessionHome(QStringView line)
+{
+    if (!isAgyLine(line) || isExcludedLine(line))
+        return std::nullopt;
+    return Paths::standardizedPath(homeInLine(line).value_or(Paths::realHome()));
+}
+
+QHash<QString, int> countListing(QByteArrayView listing)
+{
+    QHash<QString, int> counts;
+    const QString text = QString::fromUtf8(listing);
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (const std::optional<QString> home = sessionHome(line))
+            ++counts[*home];
+    }
+    return counts;
+}
+
+QString listingLine(QByteArrayView name, const QStringList &arguments, const QStringList &environment)
+{
+    QString line = QString::fromUtf8(name);
+    for (const QStringList *words : {&arguments, &environment}) {
+        for (const QString &word : *words)
+            line += QLatin1Char(' ') + word;
+    }
+    return line;
+}
+
+}

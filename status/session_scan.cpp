@@ -1,0 +1,47 @@
+// One pass over the process table, with the rules of session_rules.cpp applied per process.
+#include "status/session_scan.h"
+
+#include "platform/process_table.h"
+
+#include <unistd.h>
+
+namespace {
+
+bool hasNonSpace(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (c != ' ')
+            return true;
+    }
+    return false;
+}
+
+}
+
+namespace SessionScan {
+
+QHash<QString, int> agySessions()
+{
+    // Another user's environment cannot be read, so their agy would wrongly count for our
+    // main profile: only our own processes take part.
+    const uid_t currentUser = ::getuid();
+    QHash<QString, int> counts;
+    ProcessTable::forEachProcess([&](pid_t pid, QByteArrayView name) {
+        // The line's first word comes from the name unless the name is blank; only lines that
+        // can still be an agy session cost a read of arguments and environment.
+        const bool nameIsFirstWord = hasNonSpace(name);
+        if (nameIsFirstWord && !isAgyLine(QString::fromUtf8(name)))
+            return;
+        if (ProcessTable::owner(pid) != currentUser)
+            return;
+        const QStringList arguments = ProcessTable::arguments(pid);
+        if (!nameIsFirstWord && !isAgyLine(listingLine(name, arguments, {})))
+            return;
+        const QString line = listingLine(name, arguments, ProcessTable::environment(pid));
+        if (const std::optional<QString> home = sessionHome(line))
+            ++counts[*home];
+    });
+    return counts;
+}
+
+}

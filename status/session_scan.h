@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+// How many `agy` sessions run under each HOME. A process is listed as one line: its name,
+// its command line, then its environment, all joined by spaces (the form of
+// `ps -axwwE -o comm=,command=`); the rules below read such lines.
+namespace SessionScan {
+
+// Standardized HOME path -> number of agy sessions running with it. Only processes of the
+// current user count. Empty when nothing runs or the process table cannot be read.
+QHash<QString, int> agySessions();
+
+// The rules, one line at a time.
+// The line's first space-separated word, reduced to its last path component, is "agy".
+bool isAgyLine(QStringView line);
+// The line holds one of the sub-commands that are not sessions: remote-control, mic-serve, acp.
+bool isExcludedLine(QStringView line);
+// The value of the first " HOME=<non-space…>" in the line; nothing when there is none.
+std::optional<QString> homeInLine(QStringView line);
+// The HOME a line counts for, standardized (realHome when it names none); nothing when the
+// line is not a session.
+std::optional<QString> sessionHome(QStringView line);
+
+// A whole listing: decoded as UTF-8, split into lines, every line through the rules.
+QHash<QString, int> countListing(QByteArrayView listing);
+
+// One process as a listing line.
+QString listingLine(QByteArrayView name, const QStringList &arguments, const QStringList &environment);
+
+}
