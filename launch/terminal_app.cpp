@@ -1,0 +1,127 @@
+#include "launch/terminal_app.h"
+
+#include "core/paths.h"
+#include "core/profile_error.h"
+#include "launch/terminal_launcher_script.h"
+#include "platform/executable_search.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace Terminal {
+
+namespace {
+struct Description {
+    const char *rawValue;
+    const char *displayName;
+    const char *bundleID;
+    QStringList executables; // tried in order
+};
+
+const Description &describe(TerminalApp terminal)
+{
+    static const Description descriptions[] = {
+        {"terminal", "Terminal", "com.apple.Terminal",
+         {QStringLiteral("x-terminal-emulator"), QStringLiteral("gnome-terminal"), QStringLiteral("konsole"),
+          QStringLiteral("xfce4-terminal"), QStringLiteral("kitty"), QStringLiteral("alacritty"),
+          QStringLiteral("wezterm"), QStringLiteral("xterm")}},
+        {"iterm", "iTerm", "com.googlecode.iterm2", {}},
+        {"ghostty", "Ghostty", "com.mitchellh.ghostty", {QStringLiteral("ghostty")}},
+        {"warp", "Warp", "dev.warp.Warp-Stable", {QStringLiteral("warp-terminal")}},
+    };
+    return descriptions[int(terminal)];
+}
+}
+
+QList<TerminalApp> allTerminals()
+{
+    return {TerminalApp::terminal, TerminalApp::iterm, TerminalApp::ghostty, TerminalApp::warp};
+}
+
+QString rawValue(TerminalApp terminal)
+{
+    return QString::fromLatin1(describe(terminal).rawValue);
+}
+
+std::optional<TerminalApp> fromRaw(const QString &raw)
+{
+    for (TerminalApp terminal : allTerminals())
+        if (rawValue(terminal) == raw)
+            return terminal;
+    return std::nullopt;
+}
+
+QString displayName(TerminalApp terminal)
+{
+    return QString::fromLatin1(describe(terminal).displayName);
+}
+
+QString bundleID(TerminalApp terminal)
+{
+    return QString::fromLatin1(describe(terminal).bundleID);
+}
+
+std::optional<QString> appURL(TerminalApp terminal)
+{
+    for (const QString &name : describe(terminal).executables) {
+        const QString path = ExecutableSearch::find(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool isInstalled(TerminalApp terminal)
+{
+    return appURL(terminal).has_value();
+}
+
+QList<TerminalApp> installed()
+{
+    QList<TerminalApp> found;
+    for (TerminalApp terminal : allTerminals())
+        if (isInstalled(terminal))
+            found.append(terminal);
+    return found;
+}
+
+QString shellQuoted(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString agyCommand(const QString &home, const std::optional<QString> &folder)
+{
+    // No keychain to unlock here: the Secret Service opens with the session.
+    QStringList parts;
+    if (folder)
+        parts.append(QStringLiteral("cd ") + shellQuoted(*folder));
+    if (Paths::standardizedPath(home) != Paths::standardizedPath(Paths::realHome()))
+        parts.append(QStringLiteral("HOME=") + shellQuoted(home) + QStringLiteral(" agy"));
+    else
+        parts.append(QStringLiteral("agy"));
+    return parts.join(QStringLiteral(" && "));
+}
+
+void open(const QString &command, TerminalApp terminal, const QString &title)
+{
+    const std::optional<QString> app = appURL(terminal);
+    if (!app)
+        throw ProfileError(displayName(terminal) + QStringLiteral(" isn't installed. Pick another terminal in Settings."));
+    QProcess shell;
+    shell.setProgram(QStringLiteral("/bin/sh"));
+    shell.setArguments({QStringLiteral("-c"), launcherScript(), QStringLiteral("open-agy"), *app, title, command});
+    // The terminal needs the session's display and bus addresses, so it gets our environment.
+    shell.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    shell.setStandardInputFile(QProcess::nullDevice());
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    shell.setStandardErrorFile(QProcess::nullDevice());
+    shell.start();
+    if (!shell.waitForStarted(-1))
+        throw ProfileError(QStringLiteral("Couldn't start /bin/sh: ") + shell.errorString());
+    shell.waitForFinished(-1);
+}
+
+}

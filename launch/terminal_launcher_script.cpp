@@ -1,0 +1,52 @@
+#include "launch/terminal_launcher_script.h"
+
+#include <QStringList>
+
+namespace Terminal {
+
+QString launcherScript()
+{
+    // The file the terminal runs is written where only this user can write: the runtime
+    // folder when it is private, else a folder of our own in the temporary folder that must
+    // turn out to be ours and closed to others before anything is written into it.
+    static const char *const lines[] = {
+        R"sh(app="$1"; title="$2"; cmd="$3")sh",
+        R"sh(# The command runs in the user's own login shell, so it finds agy on the PATH)sh",
+        R"sh(# that shell sets up (fish users keep it in fish's config, which bash never reads).)sh",
+        R"sh(login=$(/usr/bin/getent passwd "$(/usr/bin/id -u)" 2>/dev/null | /usr/bin/cut -d: -f7))sh",
+        R"sh([ -x "$login" ] || login="${SHELL:-/bin/bash}")sh",
+        R"sh([ -x "$login" ] || login=/bin/sh)sh",
+        R"sh(case "$login" in */fish) flags=-l ;; *) flags=-il ;; esac)sh",
+        R"sh(private() { [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ] && [ "$(/usr/bin/stat -c %a "$1")" = 700 ]; })sh",
+        R"sh(if [ -n "${XDG_RUNTIME_DIR:-}" ] && private "$XDG_RUNTIME_DIR"; then dir="$XDG_RUNTIME_DIR/tandrel")sh",
+        R"sh(else dir="${TMPDIR:-/tmp}/tandrel-$(/usr/bin/id -u)"; fi)sh",
+        R"sh(/bin/mkdir -p -m 700 "$dir" 2>/dev/null)sh",
+        R"sh(private "$dir" || exit 1)sh",
+        R"sh(file="$dir/agy-$$.sh")sh",
+        R"sh(esc() { printf '%s' "$1" | /usr/bin/sed "s/'/'\\\\''/g"; })sh",
+        R"sh({)sh",
+        R"sh(  printf '%s\n' '#!/bin/sh')sh",
+        R"sh(  printf '%s\n' '/bin/rm -f "$0"' 'clear')sh",
+        R"sh(  printf '%s\n' "printf '\\033]0;%s\\007' '$(esc "$title")'")sh",
+        R"sh(  printf '%s\n' "'$(esc "$login")' $flags -c '$(esc "$cmd")'")sh",
+        R"sh(  printf '%s\n' "exec '$(esc "$login")' -l")sh",
+        R"sh(} > "$file" || exit 1)sh",
+        R"sh(/bin/chmod 700 "$file")sh",
+        R"sh(# Each terminal's own way to run a program in its new window.)sh",
+        R"sh(case "${app##*/}" in)sh",
+        R"sh(  gnome-terminal) set -- -- /bin/sh "$file" ;;)sh",
+        R"sh(  xfce4-terminal) set -- -x /bin/sh "$file" ;;)sh",
+        R"sh(  kitty) set -- /bin/sh "$file" ;;)sh",
+        R"sh(  wezterm) set -- start -- /bin/sh "$file" ;;)sh",
+        R"sh(  warp-terminal) set -- "warp://action/new_window?path=$(printf '%s' "$file" | /usr/bin/sed 's/%/%25/g; s/ /%20/g; s/#/%23/g; s/?/%3F/g; s/&/%26/g')" ;;)sh",
+        R"sh(  *) set -- -e /bin/sh "$file" ;;)sh",
+        R"sh(esac)sh",
+        R"sh(exec /usr/bin/setsid -f "$app" "$@" </dev/null >/dev/null 2>&1)sh",
+    };
+    QStringList text;
+    for (const char *line : lines)
+        text.append(QString::fromUtf8(line));
+    return text.join(QLatin1Char('\n'));
+}
+
+}
