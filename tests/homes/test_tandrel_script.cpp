@@ -1,0 +1,339 @@
+#include "temporary_home.h"
+
+#include "core/profile_error.h"
+#include "core/profile_name.h"
+#include "homes/profile_home.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+#include <sys/stat.h>
+
+// The real tandrel script under bash, in a temporary home.
+class TestTandrelScript : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TemporaryHome> home;
+
+    QString profile(const QString &relative = {}) const
+    {
+        return home->at(QStringLiteral(".tandrel/work") + (relative.isEmpty() ? QString() : QLatin1Char('/') + relative));
+    }
+
+    // Everything a user might have, Antigravity's own sign-in included.
+    void giveTheUserEverything() const
+    {
+        for (const char *file : {".gitconfig", ".bashrc", ".bash_profile", ".profile", ".zshrc", ".zprofile",
+                                 ".config/git/ignore", ".config/gh/hosts.yml", ".ssh/config", ".config/fish/config.fish",
+                                 ".gemini/GEMINI.md", ".gemini/config/GEMINI.md", ".gemini/config/mcp_config.json",
+                                 ".gemini/config/hooks.json", ".gemini/config/skills/a.md", ".gemini/config/plugins/p.json",
+                                 ".gemini/jetski-standalone-oauth-token", ".gemini/settings.json",
+                                 "Library/Keychains/login.keychain-db", ".config/Antigravity/state"})
+            home->write(QString::fromLatin1(file), "user's own\n");
+    }
+
+    static int mode(const QString &path)
+    {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    }
+
+    static QString failureOf(const std::function<void()> &run)
+    {
+        try {
+            run();
+        } catch (const ProfileError &error) {
+            return error.message;
+        }
+        return {};
+    }
+
+    // Runs the built script directly, as a user would, with the given HOME.
+    static QPair<int, QByteArray> runDirectly(const QStringList &arguments, const QString &homeVariable)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), homeVariable);
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        process.waitForFinished(-1);
+        return {process.exitCode(), process.readAll()};
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TemporaryHome>();
+        QVERIFY(home->isValid());
+        QVERIFY2(QFileInfo(TemporaryHome::builtScript()).isFile(), "build the tandrel_script target first");
+    }
+    void cleanup() { home.reset(); }
+
+    void createsAHome_data()
+    {
+        QTest::addColumn<bool>("share");
+        QTest::newRow("sharing") << true;
+        QTest::newRow("not sharing") << false;
+    }
+    void createsAHome()
+    {
+        QFETCH(bool, share);
+        giveTheUserEverything();
+
+        QCOMPARE(ProfileHome::create(QStringLiteral("work"), share, false), profile());
+        QVERIFY(QFileInfo(profile(QLatin1String(ProfileHome::markerFileName))).isFile());
+
+        const QString keychain = profile(QStringLiteral("Library/Keychains/login.keychain-db"));
+        QVERIFY(!QFileInfo(keychain).isSymLink());
+        QCOMPARE(TemporaryHome::readFile(keychain), QByteArray(R"({"items":[]})"));
+        QCOMPARE(mode(keychain), 0600);
+        for (const char *folder : {"Library", "Library/Keychains"}) {
+            const QFileInfo info(profile(QString::fromLatin1(folder)));
+            QVERIFY(info.isDir() && !info.isSymLink());
+            QCOMPARE(mode(info.filePath()), 0700);
+        }
+
+        const QStringList expectedShared = share ? ProfileHome::sharedConfigItems() : QStringList();
+        QCOMPARE(ProfileHome::sharedItems(profile()), expectedShared);
+        const QFileInfo topGemini(profile(QStringLiteral(".gemini/GEMINI.md")));
+        QCOMPARE(topGemini.isSymLink(), share);
+        if (share) {
+            QCOMPARE(topGemini.symLinkTarget(), home->at(QStringLiteral(".gemini/GEMINI.md")));
+            QCOMPARE(QFileInfo(profile(QStringLiteral(".gemini/config/skills"))).symLinkTarget(),
+                     home->at(QStringLiteral(".gemini/config/skills")));
+        }
+        QCOMPARE(home->read(QStringLiteral(".zshrc")), QByteArray("user's own\n"));
+    }
+
+    void linksTheUsersOwnSetUp_data()
+    {
+        QTest::addColumn<QString>("item");
+        for (const char *item : {".gitconfig", ".config/git", ".config/gh", ".ssh", ".bashrc", ".bash_profile", ".profile",
+                                 ".zshrc", ".zprofile", ".config/fish"})
+            QTest::newRow(item) << QString::fromLatin1(item);
+    }
+    void linksTheUsersOwnSetUp()
+    {
+        QFETCH(QString, item);
+        giveTheUserEverything();
+        ProfileHome::create(QStringLiteral("work"), true, false);
+        const QFileInfo link(profile(item));
+        QVERIFY2(link.isSymLink(), qPrintable(item));
+        QCOMPARE(link.symLinkTarget(), home->at(item));
+    }
+
+    void neverSharesTheSignIn()
+    {
+        giveTheUserEverything();
+        ProfileHome::create(QStringLiteral("work"), true, false);
+        QVERIFY(QFileInfo(profile(QStringLiteral(".gemini"))).isDir());
+        QVERIFY(!QFileInfo(profile(QStringLiteral(".gemini"))).isSymLink());
+        QVERIFY(!QFileInfo(profile(QStringLiteral(".gemini/config"))).isSymLink());
+        for (const char *path : {".gemini/jetski-standalone-oauth-token", ".gemini/settings.json", ".config/Antigravity"})
+            QVERIFY2(!QFileInfo(profile(QString::fromLatin1(path))).exists()
+                         && !QFileInfo(profile(QString::fromLatin1(path))).isSymLink(),
+                     path);
+        QCOMPARE(TemporaryHome::readFile(profile(QStringLiteral("Library/Keychains/login.keychain-db"))),
+                 QByteArray(R"({"items":[]})"));
+        QVERIFY(!QFileInfo(profile(QStringLiteral("Library"))).isSymLink());
+        QVERIFY(!QFileInfo(profile(QStringLiteral("Library/Keychains"))).isSymLink());
+    }
+
+    void missingUserItemsGetNoLinks()
+    {
+        home->write(QStringLiteral(".gemini/config/skills/a.md"), "x");
+        ProfileHome::create(QStringLiteral("work"), true, false);
+        QCOMPARE(ProfileHome::sharedItems(profile()), QStringList{QStringLiteral("skills")});
+        for (const char *path : {".gitconfig", ".ssh", ".config/gh", ".gemini/GEMINI.md", ".gemini/config/plugins"})
+            QVERIFY2(!QFileInfo(profile(QString::fromLatin1(path))).isSymLink(), path);
+    }
+
+    void runningAgainRepairsAndKeepsWhatIsThere()
+    {
+        giveTheUserEverything();
+        ProfileHome::create(QStringLiteral("work"), true, false);
+        const QString keychain = profile(QStringLiteral("Library/Keychains/login.keychain-db"));
+        const QByteArray signedIn = R"({"items":[{"service":"gemini","account":"antigravity","password":"secret"}]})";
+        TemporaryHome::writeFile(keychain, signedIn);
+        QFile::remove(profile(QStringLiteral(".ssh")));
+        QFile::remove(profile(QStringLiteral(".gemini/config/skills")));
+        QFile::remove(profile(QStringLiteral(".gitconfig")));
+        TemporaryHome::writeFile(profile(QStringLiteral(".gitconfig")), "profile's own\n");
+
+        QCOMPARE(ProfileHome::create(QStringLiteral("work"), true, false), profile());
+        QCOMPARE(TemporaryHome::readFile(keychain), signedIn);
+        QVERIFY(QFileInfo(profile(QStringLiteral(".ssh"))).isSymLink());
+        QVERIFY(QFileInfo(profile(QStringLiteral(".gemini/config/skills"))).isSymLink());
+        QVERIFY(!QFileInfo(profile(QStringLiteral(".gitconfig"))).isSymLink());
+        QCOMPARE(TemporaryHome::readFile(profile(QStringLiteral(".gitconfig"))), QByteArray("profile's own\n"));
+    }
+
+    void clashWithAFolderThatIsNoProfile_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder") << true;
+        QTest::newRow("file") << false;
+    }
+    void clashWithAFolderThatIsNoProfile()
+    {
+        QFETCH(bool, folder);
+        const QString path = profile();
+        if (folder)
+            home->write(QStringLiteral(".tandrel/work/notes.txt"), "mine");
+        else
+            home->write(QStringLiteral(".tandrel/work"), "mine");
+        const QString message = QStringLiteral("~/.tandrel/work already exists and isn't a Tandrel profile. Pick another name.");
+
+        QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, true); }), message);
+        // The script refuses the same way when a user runs it.
+        QCOMPARE(failureOf([] { ProfileHome::runScript({QStringLiteral("create"), QStringLiteral("work")}); }), message);
+
+        QVERIFY(!QFileInfo::exists(path + QLatin1Char('/') + QLatin1String(ProfileHome::markerFileName)));
+        QCOMPARE(folder ? home->read(QStringLiteral(".tandrel/work/notes.txt")) : home->read(QStringLiteral(".tandrel/work")),
+                 QByteArray("mine"));
+        QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".zshrc"))));
+    }
+
+    void namesFollowTheAppsRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        for (const char *name : {"Default", "MAIN", "main", "Mainframe", "1work", "my work", " work", "work.",
+                                 "w", "Work_2", "a-b", "-a", "../x", "a/b", "$(touch x)"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+        QTest::newRow("32 letters") << QString(32, u'a');
+        QTest::newRow("33 letters") << QString(33, u'a');
+        QTest::newRow("umlaut") << QStringLiteral("wörk");
+        QTest::newRow("33 umlauts") << QString(33, QChar(0xE4));
+        QTest::newRow("main with umlaut") << QStringLiteral("mäin");
+        QTest::newRow("newline") << QStringLiteral("work\nx");
+    }
+    void namesFollowTheAppsRules()
+    {
+        QFETCH(QString, name);
+        const std::optional<QString> expected = validateProfileName(name, {});
+        const QString failure =
+            failureOf([&] { ProfileHome::runScript({QStringLiteral("create"), name, QStringLiteral("--no-alias")}); });
+        QCOMPARE(failure, expected.value_or(QString()));
+        QCOMPARE(QFileInfo::exists(profile().section(u'/', 0, -2) + QLatin1Char('/') + name), !expected.has_value());
+        QVERIFY(!QFileInfo::exists(home->at(QStringLiteral("x"))));
+    }
+
+    void prepare_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing profile") << "" << "There is no profile called work in ~/.tandrel.";
+        QTest::newRow("folder without marker") << "folder" << "~/.tandrel/work isn't a Tandrel profile.";
+        QTest::newRow("ready profile") << "profile" << "";
+    }
+    void prepare()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(QString, message);
+        if (setUp == QLatin1String("folder"))
+            home->makeFolder(QStringLiteral(".tandrel/work"));
+        if (setUp == QLatin1String("profile"))
+            ProfileHome::create(QStringLiteral("work"), false, false);
+
+        Profile work;
+        work.name = QStringLiteral("work");
+        work.home = profile();
+        QCOMPARE(failureOf([&] { ProfileHome::prepare(work); }), message);
+        if (setUp.isEmpty())
+            QVERIFY(!QFileInfo::exists(profile()));
+        if (setUp == QLatin1String("folder"))
+            QVERIFY(QDir(profile()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    void prepareBringsAHomeUpToDate()
+    {
+        ProfileHome::create(QStringLiteral("work"), false, false);
+        QFile::remove(profile(QStringLiteral("Library/Keychains/login.keychain-db")));
+        giveTheUserEverything();
+
+        Profile work;
+        work.name = QStringLiteral("work");
+        work.home = profile();
+        ProfileHome::prepare(work);
+        QVERIFY(QFileInfo(profile(QStringLiteral(".config/gh"))).isSymLink());
+        QVERIFY(QFileInfo(profile(QStringLiteral(".gitconfig"))).isSymLink());
+        QCOMPARE(TemporaryHome::readFile(profile(QStringLiteral("Library/Keychains/login.keychain-db"))),
+                 QByteArray(R"({"items":[]})"));
+        // Sharing is decided once, when the profile is made.
+        QVERIFY(ProfileHome::sharedItems(profile()).isEmpty());
+    }
+
+    void writesItsOwnShortcutsWhenAsked()
+    {
+        home->write(QStringLiteral(".zshrc"), "export A=1\n");
+        home->makeFolder(QStringLiteral(".config/fish"));
+        const QStringList arguments{QStringLiteral("create"), QStringLiteral("work")};
+        ProfileHome::runScript(arguments);
+        ProfileHome::runScript(arguments);
+
+        const QString expectedZsh = QStringLiteral("export A=1\n\n# Antigravity profile: work\nalias agy-work='HOME=\"%1\" agy'\n")
+                                        .arg(profile());
+        QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".zshrc"))), expectedZsh);
+        const QString expectedFish = QStringLiteral("# Antigravity profile: work (managed by Tandrel)\n"
+                                                    "function agy-work --wraps agy --description 'Antigravity profile: work'\n"
+                                                    "    env HOME='%1' agy $argv\n"
+                                                    "end\n")
+                                         .arg(profile());
+        QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".config/fish/functions/agy-work.fish"))), expectedFish);
+        QCOMPARE(QDir(home->at(QStringLiteral(".config/fish/functions"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void listAndHelp()
+    {
+        ProfileHome::create(QStringLiteral("beta"), false, false);
+        ProfileHome::create(QStringLiteral("Alpha"), false, false);
+        home->makeFolder(QStringLiteral(".tandrel/unmarked"));
+        QCOMPARE(ProfileHome::runScript({QStringLiteral("list")}), QStringLiteral("Alpha\nbeta\n"));
+        for (const char *help : {"help", "--help", "-h"}) {
+            const QString text = ProfileHome::runScript({QString::fromLatin1(help)});
+            QVERIFY2(text.contains(QStringLiteral("tandrel create <name> [--no-alias] [--no-share]")), help);
+        }
+        // Plain text when nobody is looking at a terminal.
+        const auto [status, output] = runDirectly({QStringLiteral("help")}, home->path());
+        QCOMPARE(status, 0);
+        QVERIFY(!output.contains('\x1b'));
+    }
+
+    void refusesWhatItDoesNotKnow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing") << QStringList() << "Which command? See: tandrel help";
+        QTest::newRow("unknown command") << QStringList{"remove", "work"} << "Unknown command remove. See: tandrel help";
+        QTest::newRow("unknown option") << QStringList{"create", "work", "--force"} << "Unknown option --force. See: tandrel help";
+        QTest::newRow("two names") << QStringList{"create", "a", "b"} << "One name at a time. See: tandrel help";
+        QTest::newRow("prepare without a name") << QStringList{"prepare"} << "Which profile? See: tandrel help";
+        QTest::newRow("prepare a bad name") << QStringList{"prepare", "../.."} << "Letters, numbers, - and _. Start with a letter.";
+    }
+    void refusesWhatItDoesNotKnow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QCOMPARE(failureOf([&] { ProfileHome::runScript(arguments); }), message);
+        QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".tandrel"))));
+    }
+
+    void inAProfileShellItStillUsesTheRealHome()
+    {
+        ProfileHome::create(QStringLiteral("work"), false, false);
+        const auto [status, output] = runDirectly({QStringLiteral("create"), QStringLiteral("second"), QStringLiteral("--no-alias")},
+                                                  profile());
+        QVERIFY2(status == 0, output.constData());
+        QVERIFY(QFileInfo::exists(home->at(QStringLiteral(".tandrel/second/.tandrel-profile-name"))));
+        QVERIFY(!QFileInfo::exists(profile(QStringLiteral(".tandrel"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTandrelScript)
+#include "test_tandrel_script.moc"
