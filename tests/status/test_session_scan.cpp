@@ -1,0 +1,136 @@
+// The session scan on real processes: the fake agy started under several names, with and
+// without HOME, with the sub-commands that are not sessions.
+#include "core/paths.h"
+#include "fake_agy.h"
+#include "platform/process_table.h"
+#include "status/session_scan.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <grp.h>
+#include <unistd.h>
+
+class SessionScanTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir folder;
+    FakeAgyProcesses agy;
+
+    QString realHome() const { return folder.filePath(QStringLiteral("real-home")); }
+    QString programs() const { return folder.filePath(QStringLiteral("programs")); }
+
+    int sessionsFor(const QString &home) const
+    {
+        return SessionScan::agySessions().value(Paths::standardizedPath(home));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder.isValid());
+        QVERIFY(QFileInfo(FakeAgyProcesses::fixturePath()).isExecutable());
+        QVERIFY(QDir().mkpath(realHome()));
+        Paths::overrideRealHomeForTesting(realHome());
+
+        // Look-alikes as copies and links; a link named agy to a versioned file, as installers do.
+        const QString fixture = FakeAgyProcesses::fixturePath();
+        for (const QString &copy : {"copies/agyx", "copies/magy", "copies/agy-tools", "copies/agy",
+                                    "versions/agy-1.2.3"}) {
+            QVERIFY(QDir().mkpath(QFileInfo(QDir(programs()).filePath(copy)).path()));
+            QVERIFY(QFile::copy(fixture, QDir(programs()).filePath(copy)));
+        }
+        QVERIFY(QDir().mkpath(programs() + QStringLiteral("/links")));
+        QVERIFY(QFile::link(fixture, programs() + QStringLiteral("/links/magy")));
+        QVERIFY(QFile::link(programs() + QStringLiteral("/versions/agy-1.2.3"), programs() + QStringLiteral("/links/agy")));
+    }
+
+    void cleanup() { agy.stopAll(); }
+
+    void oneProcess_data()
+    {
+        QTest::addColumn<QString>("program"); // below programs(), or "" for the fixture itself
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment"); // "HOME=@" stands for this row's own home
+        QTest::addColumn<QString>("countedFor");      // "@" this row's home, "~" realHome, "" nowhere
+
+        const QStringList ownHome{"HOME=@"};
+        QTest::newRow("fixture with HOME") << "" << QStringList{"chat"} << ownHome << "@";
+        QTest::newRow("HOME needing standardization") << "" << QStringList{} << QStringList{"HOME=@/./x//"}
+                                                      << "@/x";
+        QTest::newRow("without HOME") << "" << QStringList{} << QStringList{} << "~";
+        QTest::newRow("empty HOME") << "" << QStringList{} << QStringList{"HOME="} << "~";
+        QTest::newRow("remote-control") << "" << QStringList{"remote-control"} << ownHome << "";
+        QTest::newRow("mic-serve") << "" << QStringList{"mic-serve", "--port", "1"} << ownHome << "";
+        QTest::newRow("acp") << "" << QStringList{"acp"} << ownHome << "";
+        QTest::newRow("acp in an environment value") << "" << QStringList{} << QStringList{"HOME=@", "NOTE=x acp"}
+                                                     << "";
+        QTest::newRow("copy named agy elsewhere") << "copies/agy" << QStringList{} << ownHome << "@";
+        QTest::newRow("link named agy to a versioned file") << "links/agy" << QStringList{} << ownHome << "@";
+        QTest::newRow("copy named agyx") << "copies/agyx" << QStringList{} << ownHome << "";
+        QTest::newRow("copy named magy") << "copies/magy" << QStringList{} << ownHome << "";
+        QTest::newRow("copy named agy-tools") << "copies/agy-tools" << QStringList{} << ownHome << "";
+        QTest::newRow("link named magy to agy") << "links/magy" << QStringList{} << ownHome << "";
+    }
+
+    void oneProcess()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(QString, countedFor);
+
+        const QString home = folder.filePath(QStringLiteral("homes/") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        environment.replaceInStrings(QStringLiteral("HOME=@"), QStringLiteral("HOME=") + home);
+        const QString path = program.isEmpty() ? FakeAgyProcesses::fixturePath() : QDir(programs()).filePath(program);
+        const QString key = countedFor.isEmpty() ? home
+                            : countedFor == QLatin1String("~") ? realHome()
+                                                               : QString(countedFor).replace(QLatin1Char('@'), home);
+        const int before = sessionsFor(key);
+
+        // Once it printed its line, its name, arguments and environment are in place.
+        QVERIFY(agy.start(path, arguments, FakeAgyProcesses::environmentWith(environment)));
+        QCOMPARE(sessionsFor(key), before + (countedFor.isEmpty() ? 0 : 1));
+        if (countedFor.isEmpty())
+            QVERIFY(!SessionScan::agySessions().contains(Paths::standardizedPath(home)));
+    }
+
+    void sessionsAddUpPerHome()
+    {
+        const QString first = folder.filePath(QStringLiteral("homes/first"));
+        const QString second = folder.filePath(QStringLiteral("homes/second"));
+        const QString fixture = FakeAgyProcesses::fixturePath();
+        for (const QString &home : {first, first + "/", first, second})
+            QVERIFY(agy.start(fixture, {}, FakeAgyProcesses::environmentWith({"HOME=" + home})));
+        QVERIFY(agy.start(fixture, {"acp"}, FakeAgyProcesses::environmentWith({"HOME=" + second})));
+
+        const QHash<QString, int> sessions = SessionScan::agySessions();
+        QCOMPARE(sessions.value(first), 3);
+        QCOMPARE(sessions.value(second), 1);
+
+        agy.stopAll();
+        const QHash<QString, int> after = SessionScan::agySessions();
+        QVERIFY(!after.contains(first));
+        QVERIFY(!after.contains(second));
+    }
+
+    void anotherUsersAgyIsNotCounted()
+    {
+        if (::getuid() != 0)
+            QSKIP("needs root to start a process as another user");
+        const QString home = folder.filePath(QStringLiteral("homes/other-user"));
+        const QString fixture = FakeAgyProcesses::fixturePath();
+        const qint64 pid = agy.start(fixture, {}, FakeAgyProcesses::environmentWith({"HOME=" + home}), [] {
+            const gid_t nogroup = 65534;
+            if (::setgroups(1, &nogroup) != 0 || ::setgid(nogroup) != 0 || ::setuid(65534) != 0)
+                ::_exit(126);
+        });
+        QVERIFY2(pid, "the fixture must be reachable for user 65534");
+        QCOMPARE(ProcessTable::owner(pid_t(pid)), std::optional<uid_t>(65534));
+        // Its environment is readable to us, so only the owner check keeps it out.
+        QVERIFY(ProcessTable::environment(pid_t(pid)).contains("HOME=" + home));
+        QVERIFY(!SessionScan::agySessions().contains(home));
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionScanTest)
+#include "test_session_scan.moc"
