@@ -1,0 +1,341 @@
+#include "core/paths.h"
+#include "core/profile_error.h"
+#include "launch/terminal_app.h"
+#include "platform/executable_search.h"
+#include "process_helpers.h"
+#include "shell_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString fakeTerminal()
+{
+    return qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QStringLiteral("/fake-terminal/fake-terminal");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The argument lists the fake terminal was started with, one list per start.
+QList<QStringList> terminalStarts(const QString &logPath)
+{
+    QList<QStringList> starts;
+    QStringList current;
+    for (const QByteArray &line : readAll(logPath).split('\n')) {
+        if (line.isEmpty()) {
+            if (!current.isEmpty())
+                starts.append(current);
+            current.clear();
+        } else {
+            current.append(QString::fromUtf8(line));
+        }
+    }
+    return starts;
+}
+
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
+}
+
+}
+
+class TestTerminalApp : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_bin;     // first on PATH: the terminals a test installs
+    QString m_runtime; // a private runtime folder
+    QString m_temp;    // TMPDIR
+    QString m_log;
+    QString m_screen;
+    QMap<QByteArray, std::optional<QByteArray>> m_savedEnvironment;
+
+    void setEnvironment(const char *name, const std::optional<QByteArray> &value)
+    {
+        if (!m_savedEnvironment.contains(name))
+            m_savedEnvironment.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                             : std::nullopt);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+
+    QString installTerminal(const QString &name)
+    {
+        const QString path = m_bin + QLatin1Char('/') + name;
+        QFile::remove(path);
+        if (!QFile::copy(fakeTerminal(), path))
+            qFatal("cannot copy the fake terminal");
+        return path;
+    }
+
+    // The terminal that would be found before ours, when this system has one.
+    static bool systemHasEarlier(TerminalApp terminal, const QString &ours)
+    {
+        const std::optional<QString> found = Terminal::appURL(terminal);
+        return found && *found != ours;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        const QString root = QFileInfo(m_root.path()).canonicalFilePath();
+        Paths::overrideRealHomeForTesting(root + QStringLiteral("/home"));
+        m_bin = root + QStringLiteral("/bin");
+        m_runtime = root + QStringLiteral("/runtime");
+        m_temp = root + QStringLiteral("/tmp");
+        m_log = root + QStringLiteral("/terminal.log");
+        m_screen = root + QStringLiteral("/screen");
+        QVERIFY(makeShellHome(root + QStringLiteral("/shell-home"), m_bin));
+        setEnvironment("HOME", (root + QStringLiteral("/shell-home")).toUtf8());
+        setEnvironment("PATH", (m_bin + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+        setEnvironment("TMPDIR", m_temp.toUtf8());
+        setEnvironment("XDG_RUNTIME_DIR", m_runtime.toUtf8());
+        setEnvironment("FAKE_TERMINAL_LOG", m_log.toUtf8());
+        setEnvironment("FAKE_TERMINAL_SCREEN", m_screen.toUtf8());
+    }
+
+    void init()
+    {
+        for (const QString &folder : {m_bin, m_runtime, m_temp}) {
+            QDir(folder).removeRecursively();
+            QVERIFY(QDir().mkpath(folder));
+        }
+        QVERIFY(QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QFile::remove(m_log);
+        QFile::remove(m_screen);
+        setEnvironment("XDG_RUNTIME_DIR", m_runtime.toUtf8());
+    }
+
+    void cleanupTestCase()
+    {
+        for (auto it = m_savedEnvironment.cbegin(); it != m_savedEnvironment.cend(); ++it)
+            it.value() ? qputenv(it.key().constData(), *it.value()) : qunsetenv(it.key().constData());
+    }
+
+    void storedValuesAndNames()
+    {
+        const QList<TerminalApp> all = Terminal::allTerminals();
+        QCOMPARE(all, QList<TerminalApp>({TerminalApp::terminal, TerminalApp::iterm, TerminalApp::ghostty,
+                                          TerminalApp::warp}));
+        QStringList raw, names, bundles;
+        for (TerminalApp terminal : all) {
+            raw << Terminal::rawValue(terminal);
+            names << Terminal::displayName(terminal);
+            bundles << Terminal::bundleID(terminal);
+            QCOMPARE(Terminal::fromRaw(Terminal::rawValue(terminal)), std::optional(terminal));
+        }
+        QCOMPARE(raw, QStringList({"terminal", "iterm", "ghostty", "warp"}));
+        QCOMPARE(names, QStringList({"Terminal", "iTerm", "Ghostty", "Warp"}));
+        QCOMPARE(bundles, QStringList({"com.apple.Terminal", "com.googlecode.iterm2", "com.mitchellh.ghostty",
+                                       "dev.warp.Warp-Stable"}));
+        QCOMPARE(Terminal::fromRaw(QStringLiteral("Terminal")), std::nullopt);
+        QCOMPARE(Terminal::fromRaw(QString()), std::nullopt);
+    }
+
+    void agyCommand_data()
+    {
+        QTest::addColumn<QString>("home"); // ~ is realHome
+        QTest::addColumn<QString>("folder"); // empty: none
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("profile in a folder")
+            << "/Users/me/.tandrel/work" << "/Users/me/proj" << "cd '/Users/me/proj' && HOME='/Users/me/.tandrel/work' agy";
+        QTest::newRow("profile") << "/Users/me/.tandrel/work" << "" << "HOME='/Users/me/.tandrel/work' agy";
+        QTest::newRow("main") << "~" << "" << "agy";
+        QTest::newRow("main, untidy") << "~/" << "" << "agy";
+        QTest::newRow("main in a folder") << "~" << "/x/proj" << "cd '/x/proj' && agy";
+        QTest::newRow("quote in folder") << "~" << "/x/it's" << "cd '/x/it'\\''s' && agy";
+        QTest::newRow("quote in home") << "/h/o'k" << "" << "HOME='/h/o'\\''k' agy";
+    }
+
+    void agyCommand()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        home.replace(QLatin1Char('~'), Paths::realHome());
+        QCOMPARE(Terminal::agyCommand(home, folder.isEmpty() ? std::nullopt : std::optional(folder)), expected);
+    }
+
+    void findsInstalledTerminals()
+    {
+        const QString xterm = installTerminal(QStringLiteral("xterm"));
+        if (!systemHasEarlier(TerminalApp::terminal, xterm))
+            QCOMPARE(Terminal::appURL(TerminalApp::terminal), std::optional(xterm));
+        const QString preferred = installTerminal(QStringLiteral("x-terminal-emulator"));
+        const QString ghostty = installTerminal(QStringLiteral("ghostty"));
+        QCOMPARE(Terminal::appURL(TerminalApp::terminal), std::optional(preferred));
+        QCOMPARE(Terminal::appURL(TerminalApp::ghostty), std::optional(ghostty));
+        QCOMPARE(Terminal::appURL(TerminalApp::iterm), std::nullopt);
+        QVERIFY(!Terminal::isInstalled(TerminalApp::iterm));
+
+        QList<TerminalApp> expected{TerminalApp::terminal, TerminalApp::ghostty};
+        if (Terminal::isInstalled(TerminalApp::warp))
+            expected.append(TerminalApp::warp);
+        QCOMPARE(Terminal::installed(), expected);
+    }
+
+    void aTerminalThatIsNotInstalledFails_data()
+    {
+        QTest::addColumn<int>("terminal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("iterm") << int(TerminalApp::iterm)
+                               << "iTerm isn't installed. Pick another terminal in Settings.";
+        QTest::newRow("warp") << int(TerminalApp::warp) << "Warp isn't installed. Pick another terminal in Settings.";
+    }
+
+    void aTerminalThatIsNotInstalledFails()
+    {
+        QFETCH(int, terminal);
+        QFETCH(QString, message);
+        if (Terminal::isInstalled(TerminalApp(terminal)))
+            QSKIP("this system has it");
+        try {
+            Terminal::open(QStringLiteral("agy"), TerminalApp(terminal), QStringLiteral("Antigravity · Work"));
+            QFAIL("open did not fail");
+        } catch (const ProfileError &error) {
+            QCOMPARE(error.description(), message);
+        }
+        QVERIFY(!QFileInfo::exists(m_log));
+    }
+
+    void runsTheCommandInANewWindowOfEachTerminal_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<int>("terminal");
+        QTest::addColumn<QStringList>("flags"); // before "/bin/sh <file>"; "warp" for the address form
+        const int desktop = int(TerminalApp::terminal);
+        QTest::newRow("x-terminal-emulator") << "x-terminal-emulator" << desktop << QStringList{"-e"};
+        QTest::newRow("gnome-terminal") << "gnome-terminal" << desktop << QStringList{"--"};
+        QTest::newRow("konsole") << "konsole" << desktop << QStringList{"-e"};
+        QTest::newRow("xfce4-terminal") << "xfce4-terminal" << desktop << QStringList{"-x"};
+        QTest::newRow("kitty") << "kitty" << desktop << QStringList{};
+        QTest::newRow("alacritty") << "alacritty" << desktop << QStringList{"-e"};
+        QTest::newRow("wezterm") << "wezterm" << desktop << QStringList{"start", "--"};
+        QTest::newRow("xterm") << "xterm" << desktop << QStringList{"-e"};
+        QTest::newRow("ghostty") << "ghostty" << int(TerminalApp::ghostty) << QStringList{"-e"};
+        QTest::newRow("warp") << "warp-terminal" << int(TerminalApp::warp) << QStringList{"warp"};
+    }
+
+    void runsTheCommandInANewWindowOfEachTerminal()
+    {
+        QFETCH(QString, executable);
+        QFETCH(int, terminal);
+        QFETCH(QStringList, flags);
+        const QString path = installTerminal(executable);
+        if (systemHasEarlier(TerminalApp(terminal), path))
+            QSKIP("this system has a terminal that comes first");
+
+        const QString title = QStringLiteral("Antigravity · it's \"Work\"");
+        Terminal::open(QStringLiteral("printf 'command %s\\n' \"ran\""), TerminalApp(terminal), title);
+
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(m_screen).count("login-shell-ready"), 2, 20000);
+        const QList<QStringList> starts = terminalStarts(m_log);
+        QCOMPARE(starts.size(), 1);
+        QString file;
+        if (flags == QStringList{"warp"}) {
+            QCOMPARE(starts.first().size(), 1);
+            const QString address = starts.first().first();
+            const QString prefix = QStringLiteral("warp://action/new_window?path=");
+            QVERIFY2(address.startsWith(prefix), qPrintable(address));
+            file = QUrl::fromPercentEncoding(address.mid(prefix.size()).toUtf8());
+        } else {
+            QCOMPARE(starts.first().mid(0, flags.size()), flags);
+            QCOMPARE(starts.first().mid(flags.size()).size(), 2);
+            QCOMPARE(starts.first().at(flags.size()), QStringLiteral("/bin/sh"));
+            file = starts.first().last();
+        }
+        QCOMPARE(QFileInfo(file).absolutePath(), m_runtime + QStringLiteral("/tandrel"));
+        QVERIFY(QFileInfo(file).fileName().startsWith(QStringLiteral("agy-")));
+        QVERIFY(!QFileInfo::exists(file)); // it removed itself
+
+        // Title first, then the command in a login shell, then a login shell that stays.
+        const QByteArray screen = readAll(m_screen);
+        const qsizetype titleAt = screen.indexOf("\x1b]0;" + title.toUtf8() + "\x07");
+        const qsizetype firstShell = screen.indexOf("login-shell-ready");
+        const qsizetype commandAt = screen.indexOf("command ran\n");
+        const qsizetype lastShell = screen.lastIndexOf("login-shell-ready");
+        QVERIFY2(titleAt >= 0 && titleAt < firstShell && firstShell < commandAt && commandAt < lastShell,
+                 screen.constData());
+    }
+
+    void writesTheLauncherFileOnlyWhereNobodyElseCan_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("expectedFolder"); // "runtime", "temp" or "" for refused
+        QTest::newRow("private runtime folder") << "" << "runtime";
+        QTest::newRow("runtime folder open to others") << "open runtime" << "temp";
+        QTest::newRow("no runtime folder") << "no runtime" << "temp";
+        QTest::newRow("own folder already there") << "own fallback" << "temp";
+        QTest::newRow("fallback is a link") << "linked fallback" << "";
+        QTest::newRow("fallback open to others") << "open fallback" << "";
+        QTest::newRow("fallback of another user") << "foreign fallback" << "";
+    }
+
+    void writesTheLauncherFileOnlyWhereNobodyElseCan()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, expectedFolder);
+        const QString fallback = m_temp + QStringLiteral("/tandrel-") + QString::number(::getuid());
+        const QString elsewhere = m_temp + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (setup == QLatin1String("open runtime"))
+            QVERIFY(::chmod(QFile::encodeName(m_runtime).constData(), 0777) == 0);
+        else if (!setup.isEmpty()) // every other case is about the fallback folder
+            setEnvironment("XDG_RUNTIME_DIR", std::nullopt);
+        if (setup == QLatin1String("own fallback"))
+            QVERIFY(::mkdir(QFile::encodeName(fallback).constData(), 0700) == 0);
+        if (setup == QLatin1String("linked fallback"))
+            QVERIFY(QFile::link(elsewhere, fallback));
+        if (setup == QLatin1String("open fallback")) {
+            QVERIFY(QDir().mkpath(fallback));
+            QVERIFY(::chmod(QFile::encodeName(fallback).constData(), 0777) == 0);
+        }
+        if (setup == QLatin1String("foreign fallback")) {
+            if (::getuid() != 0)
+                QSKIP("needs root to give a folder to another user");
+            QVERIFY(QDir().mkpath(fallback));
+            QVERIFY(::chmod(QFile::encodeName(fallback).constData(), 0700) == 0);
+            QVERIFY(::chown(QFile::encodeName(fallback).constData(), 65534, 65534) == 0);
+        }
+        const QString path = installTerminal(QStringLiteral("x-terminal-emulator"));
+        if (systemHasEarlier(TerminalApp::terminal, path))
+            QSKIP("this system has a terminal that comes first");
+
+        Terminal::open(QStringLiteral("echo command ran"), TerminalApp::terminal, QStringLiteral("t"));
+
+        if (expectedFolder.isEmpty()) {
+            // The script stops before writing anything, so nothing can start later either.
+            QVERIFY(QDir(elsewhere).isEmpty());
+            if (QFileInfo(fallback).isDir() && QFileInfo(fallback).isReadable())
+                QVERIFY(QDir(fallback).entryList(QDir::Files).isEmpty());
+            QVERIFY(!QFileInfo::exists(m_log));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(m_screen).contains("command ran"), 20000);
+        const QString folder = expectedFolder == QLatin1String("runtime") ? m_runtime + QStringLiteral("/tandrel")
+                                                                          : fallback;
+        QCOMPARE(QFileInfo(terminalStarts(m_log).value(0).value(2)).absolutePath(), folder);
+        QVERIFY(isPrivateFolder(folder));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTerminalApp)
+#include "test_terminal_app.moc"
