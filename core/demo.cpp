@@ -13,7 +13,7 @@ Profile sample(const QString &name, ProfileColor color, ProfileOrigin origin, co
     p.color = color;
     p.origin = origin;
     p.home = home;
-    p.createdAt = QDateTime::currentDateTimeUtc();
+    p.createdAt = wholeSecondsNow();
     return p;
 }
 

@@ -64,3 +64,9 @@ size_t qHash(const Profile &p, size_t seed)
                       p.lastLaunched.value_or(QDateTime()), p.lastLaunched.has_value(),
                       p.barHidden.value_or(false), p.barHidden.has_value());
 }
+
+QDateTime wholeSecondsNow()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return now.addMSecs(-now.time().msec());
+}

@@ -30,6 +30,9 @@ QString rawValue(ProfileOrigin origin);
 std::optional<ProfileColor> profileColorFromRaw(const QString &raw);
 std::optional<ProfileOrigin> profileOriginFromRaw(const QString &raw);
 
+// Now, cut to whole seconds as the profiles file keeps dates, so a record reads back equal.
+QDateTime wholeSecondsNow();
+
 // The first colour nobody uses; once all are taken, cycle by count.
 ProfileColor nextColor(const QList<ProfileColor> &used);
 

@@ -28,8 +28,10 @@ void assign(ProfileStore *store, T &field, const T &value, Signal signal)
 QSet<QString> forgottenHomes()
 {
     const auto settings = Preferences::open();
-    const QStringList list = settings->value(QStringLiteral("forgottenHomes")).toStringList();
-    return QSet<QString>(list.begin(), list.end());
+    QSet<QString> homes;
+    for (const QString &home : settings->value(QStringLiteral("forgottenHomes")).toStringList())
+        homes.insert(Paths::standardizedPath(home));
+    return homes;
 }
 
 }
@@ -90,7 +92,7 @@ void ProfileStore::load()
         main.color = ProfileColor::sky;
         main.home = Paths::realHome();
         main.origin = ProfileOrigin::system;
-        main.createdAt = QDateTime::currentDateTimeUtc();
+        main.createdAt = wholeSecondsNow();
         list.prepend(main);
     }
     list.removeIf([](const Profile &p) {
@@ -128,7 +130,7 @@ void ProfileStore::discoverFound()
         found.color = nextColor(colors);
         found.home = home;
         found.origin = ProfileOrigin::found;
-        found.createdAt = QDateTime::currentDateTimeUtc();
+        found.createdAt = wholeSecondsNow();
         list.append(found);
     }
     setProfiles(list);

@@ -31,7 +31,7 @@ void ProfileStore::markLaunched(const Profile &profile)
         if (m_profiles.at(i).id != profile.id)
             continue;
         QList<Profile> list = m_profiles;
-        list[i].lastLaunched = QDateTime::currentDateTimeUtc();
+        list[i].lastLaunched = wholeSecondsNow();
         setProfiles(list);
         save();
         startStarPrompt();

@@ -45,7 +45,7 @@ QFuture<void> ProfileStore::create(const NewProfile &spec)
         profile.color = spec.color;
         profile.home = home;
         profile.origin = ProfileOrigin::tandrel;
-        profile.createdAt = QDateTime::currentDateTimeUtc();
+        profile.createdAt = wholeSecondsNow();
         setProfiles(QList<Profile>(m_profiles) << profile);
         setSelection(profile.id);
         save();

@@ -1,0 +1,169 @@
+#include "core/profiles_file.h"
+#include "throwaway_account.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The built programs as a user meets them: a fresh account, its own home, no profiles file.
+class TestAppBinary : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_bin; // copies the account can run wherever the build tree lives
+    QString m_app;
+    QString m_script;
+
+    static QJsonObject parse(const QByteArray &out)
+    {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+        if (error.error != QJsonParseError::NoError)
+            qWarning() << "not JSON:" << out;
+        return document.object();
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!ThrowawayAccount::available())
+            QSKIP("needs root to make throwaway accounts");
+        const QString binDir = qEnvironmentVariable("TANDREL_BIN_DIR");
+        QVERIFY(m_bin.isValid());
+        QFile::setPermissions(m_bin.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        m_app = m_bin.filePath(QStringLiteral("tandrel-app"));
+        m_script = m_bin.filePath(QStringLiteral("tandrel"));
+        QVERIFY(QFile::copy(binDir + QStringLiteral("/tandrel-app"), m_app));
+        QVERIFY(QFile::copy(binDir + QStringLiteral("/tandrel"), m_script));
+    }
+
+    void firstStartLeavesOneMainProfile()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        const auto result = user.run(m_app, {QStringLiteral("--status"), QStringLiteral("--json")});
+        QCOMPARE(result.exitCode, 0);
+        const QJsonObject status = parse(result.out);
+        const QJsonArray profiles = status.value(QStringLiteral("profiles")).toArray();
+        QCOMPARE(profiles.size(), 1);
+        const QJsonObject main = profiles.first().toObject();
+        QCOMPARE(main.value(QStringLiteral("name")).toString(), QStringLiteral("Main"));
+        QCOMPARE(main.value(QStringLiteral("origin")).toString(), QStringLiteral("system"));
+        QCOMPARE(main.value(QStringLiteral("home")).toString(), user.home());
+        QCOMPARE(status.value(QStringLiteral("selection")), main.value(QStringLiteral("id")));
+        for (const char *key : {"signedIn", "email", "plan", "sessions", "appOpen", "ideOpen", "active"})
+            QVERIFY2(main.contains(QLatin1String(key)), key);
+
+        const QByteArray expected = "[\n  {\n    \"color\" : \"sky\",\n    \"createdAt\" : \""
+                                    + main.value(QStringLiteral("createdAt")).toString().toUtf8()
+                                    + "\",\n    \"home\" : \"" + user.home().toUtf8().replace("/", "\\/")
+                                    + "\",\n    \"id\" : \"" + main.value(QStringLiteral("id")).toString().toUtf8()
+                                    + "\",\n    \"name\" : \"Main\",\n    \"origin\" : \"system\"\n  }\n]";
+        const QString file = user.home() + QStringLiteral("/.local/share/Tandrel/profiles.json");
+        QCOMPARE(readFile(file), expected);
+
+        // A second start reads the same file and changes nothing.
+        QCOMPARE(user.run(m_app, {QStringLiteral("--status"), QStringLiteral("--json")}).exitCode, 0);
+        QCOMPARE(readFile(file), expected);
+
+        const auto table = user.run(m_app, {QStringLiteral("--status")});
+        QCOMPARE(table.exitCode, 0);
+        QVERIFY(table.out.contains("Main"));
+        QVERIFY(table.out.contains("NAME"));
+    }
+
+    void profileMadeWithTheScriptIsFound()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        const auto made = user.run(m_script, {QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")});
+        QVERIFY2(made.exitCode == 0, made.out + made.err);
+        const QJsonArray profiles = parse(user.run(m_app, {QStringLiteral("--status"), QStringLiteral("--json")}).out)
+                                        .value(QStringLiteral("profiles"))
+                                        .toArray();
+        QCOMPARE(profiles.size(), 2);
+        const QJsonObject work = profiles.at(1).toObject();
+        QCOMPARE(work.value(QStringLiteral("name")).toString(), QStringLiteral("work"));
+        QCOMPARE(work.value(QStringLiteral("origin")).toString(), QStringLiteral("found"));
+        QCOMPARE(work.value(QStringLiteral("home")).toString(), user.home() + QStringLiteral("/.tandrel/work"));
+        QCOMPARE(work.value(QStringLiteral("signedIn")).toBool(true), false);
+    }
+
+    void demoStatusWritesNothing()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        const QStringList before = QDir(user.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const auto result = user.run(m_app, {QStringLiteral("-demo"), QStringLiteral("--status"), QStringLiteral("--json")});
+        QCOMPARE(result.exitCode, 0);
+        const QJsonArray profiles = parse(result.out).value(QStringLiteral("profiles")).toArray();
+        QCOMPARE(profiles.size(), 5);
+        QCOMPARE(profiles.at(0).toObject().value(QStringLiteral("sessions")).toInt(), 2);
+        QCOMPARE(profiles.at(0).toObject().value(QStringLiteral("appOpen")).toBool(), true);
+        QCOMPARE(profiles.at(1).toObject().value(QStringLiteral("origin")).toString(), QStringLiteral("system"));
+        QCOMPARE(profiles.at(2).toObject().value(QStringLiteral("plan")).toString(), QStringLiteral("Google AI Ultra"));
+        QCOMPARE(profiles.at(4).toObject().value(QStringLiteral("signedIn")).toBool(true), false);
+        QCOMPARE(QDir(user.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+
+    void openRequestsFailClearly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("unknown name") << QStringList{"--open", "nosuch", "--agy"} << QByteArray("There is no profile called nosuch.");
+        QTest::newRow("missing kind") << QStringList{"--open", "Main"} << QByteArray("exactly one of --app, --ide or --agy");
+        QTest::newRow("missing name") << QStringList{"--open"} << QByteArray("--open needs a profile name.");
+        QTest::newRow("missing folder") << QStringList{"--open", "Main", "--agy", "--in", "/nonexistent/x"} << QByteArray("There is no folder at /nonexistent/x.");
+    }
+
+    void openRequestsFailClearly()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        const auto result = user.run(m_app, arguments);
+        QVERIFY(result.exitCode != 0);
+        QVERIFY2(result.err.contains(message), result.err);
+    }
+
+    void secondStartHandsOverToTheFirst()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        std::unique_ptr<QProcess> first(user.start(m_app, {}));
+        const QString socket = user.home() + QStringLiteral("/.local/share/Tandrel/instance.socket");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 30000);
+
+        const auto plain = user.run(m_app, {});
+        QCOMPARE(plain.exitCode, 0);
+        QVERIFY2(plain.out.contains("already running"), plain.out);
+
+        const auto unknown = user.run(m_app, {QStringLiteral("--open"), QStringLiteral("nosuch"), QStringLiteral("--app")});
+        QCOMPARE(unknown.exitCode, 1);
+        QVERIFY2(unknown.err.contains("There is no profile called nosuch."), unknown.err);
+
+        const auto open = user.run(m_app, {QStringLiteral("--open"), QStringLiteral("main"), QStringLiteral("--ide")});
+        QCOMPARE(open.exitCode, 0);
+        QVERIFY2(open.out.contains("Opening the IDE for main."), open.out);
+
+        // The first instance stamped the launch in the one profiles file.
+        const QString file = user.home() + QStringLiteral("/.local/share/Tandrel/profiles.json");
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(file).contains("lastLaunched"), 10000);
+        QCOMPARE(first->state(), QProcess::Running);
+        first->terminate();
+        QVERIFY(first->waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppBinary)
+#include "test_app_binary.moc"

@@ -1,0 +1,68 @@
+#include "throwaway_account.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <unistd.h>
+
+bool ThrowawayAccount::available()
+{
+    return geteuid() == 0 && QFile::exists(QStringLiteral("/usr/sbin/useradd"))
+           && QFile::exists(QStringLiteral("/usr/sbin/runuser"));
+}
+
+ThrowawayAccount::ThrowawayAccount()
+{
+    if (!available())
+        return;
+    const QString name = QStringLiteral("tdl%1").arg(QRandomGenerator::global()->bounded(100000, 999999));
+    const QString home = QStringLiteral("/tmp/") + name + QStringLiteral("-home");
+    QProcess add;
+    add.start(QStringLiteral("/usr/sbin/useradd"),
+              {QStringLiteral("--create-home"), QStringLiteral("--home-dir"), home, QStringLiteral("--shell"),
+               QStringLiteral("/bin/bash"), name});
+    if (add.waitForFinished(30000) && add.exitCode() == 0) {
+        m_name = name;
+        m_home = home;
+    }
+}
+
+ThrowawayAccount::~ThrowawayAccount()
+{
+    if (m_name.isEmpty())
+        return;
+    QProcess::execute(QStringLiteral("/usr/bin/pkill"), {QStringLiteral("-KILL"), QStringLiteral("-u"), m_name});
+    QProcess::execute(QStringLiteral("/usr/sbin/userdel"), {QStringLiteral("--remove"), m_name});
+}
+
+QStringList ThrowawayAccount::command(const QString &program, const QStringList &arguments) const
+{
+    return QStringList{QStringLiteral("-u"), m_name, QStringLiteral("--"), QStringLiteral("/usr/bin/env"), QStringLiteral("-i"),
+                       QStringLiteral("HOME=") + m_home, QStringLiteral("USER=") + m_name,
+                       QStringLiteral("PATH=/usr/local/bin:/usr/bin:/bin"), QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                       QStringLiteral("LANG=C.UTF-8"), program}
+           + arguments;
+}
+
+ThrowawayAccount::Result ThrowawayAccount::run(const QString &program, const QStringList &arguments, int timeoutMs) const
+{
+    QProcess process;
+    process.setWorkingDirectory(m_home);
+    process.start(QStringLiteral("/usr/sbin/runuser"), command(program, arguments));
+    Result result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QProcess *ThrowawayAccount::start(const QString &program, const QStringList &arguments) const
+{
+    auto *process = new QProcess;
+    process->setWorkingDirectory(m_home);
+    process->start(QStringLiteral("/usr/sbin/runuser"), command(program, arguments));
+    return process;
+}
