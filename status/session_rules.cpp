@@ -7,28 +7,36 @@
 
 namespace {
 
-QStringView firstWord(QStringView line)
+// The same rule on decoded text and on raw bytes: only ' ' and '/' matter, both ASCII, and
+// no invalid UTF-8 can decode into "agy", so bytes give the answer the decoded line would.
+template<typename View>
+View firstWord(View line)
 {
-    const qsizetype start = [&] {
-        qsizetype i = 0;
-        while (i < line.size() && line.at(i) == QLatin1Char(' '))
-            ++i;
-        return i;
-    }();
+    qsizetype start = 0;
+    while (start < line.size() && line[start] == ' ')
+        ++start;
     qsizetype end = start;
-    while (end < line.size() && line.at(end) != QLatin1Char(' '))
+    while (end < line.size() && line[end] != ' ')
         ++end;
     return line.sliced(start, end - start);
 }
 
 // Like a file name's last component: trailing separators do not count, "/" stays "/".
-QStringView lastPathComponent(QStringView path)
+template<typename View>
+View lastPathComponent(View path)
 {
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+    while (path.size() > 1 && path[path.size() - 1] == '/')
         path.chop(1);
     if (path.size() <= 1)
         return path;
-    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return path.sliced(path.lastIndexOf('/') + 1);
+}
+
+template<typename View>
+bool firstWordIsAgy(View line)
+{
+    const View name = lastPathComponent(firstWord(line));
+    return name.size() == 3 && name[0] == 'a' && name[1] == 'g' && name[2] == 'y';
 }
 
 }
@@ -37,7 +45,12 @@ namespace SessionScan {
 
 bool isAgyLine(QStringView line)
 {
-    return lastPathComponent(firstWord(line)) == QLatin1String("agy");
+    return firstWordIsAgy(line);
+}
+
+bool isAgyLine(QByteArrayView line)
+{
+    return firstWordIsAgy(line);
 }
 
 bool isExcludedLine(QStringView line)

@@ -30,7 +30,7 @@ QHash<QString, int> agySessions()
         // The line's first word comes from the name unless the name is blank; only lines that
         // can still be an agy session cost a read of arguments and environment.
         const bool nameIsFirstWord = hasNonSpace(name);
-        if (nameIsFirstWord && !isAgyLine(QString::fromUtf8(name)))
+        if (nameIsFirstWord && !isAgyLine(name))
             return;
         if (ProcessTable::owner(pid) != currentUser)
             return;

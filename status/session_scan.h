@@ -20,6 +20,8 @@ QHash<QString, int> agySessions();
 // The rules, one line at a time.
 // The line's first space-separated word, reduced to its last path component, is "agy".
 bool isAgyLine(QStringView line);
+// The same on the raw bytes of a line, before any decoding.
+bool isAgyLine(QByteArrayView line);
 // The line holds one of the sub-commands that are not sessions: remote-control, mic-serve, acp.
 bool isExcludedLine(QStringView line);
 // The value of the first " HOME=<non-space…>" in the line; nothing when there is none.

@@ -53,6 +53,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, home);
         const std::optional<QString> result = SessionScan::sessionHome(line);
+        QCOMPARE(SessionScan::isAgyLine(QByteArrayView(line.toUtf8())), SessionScan::isAgyLine(QStringView(line)));
         if (home == QLatin1String("-")) {
             QVERIFY(!result);
         } else {

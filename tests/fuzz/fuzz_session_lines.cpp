@@ -1,0 +1,21 @@
+// Process listings hold whatever any program put in its name, arguments and environment.
+#include "core/paths.h"
+#include "status/session_scan.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView listing(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QHash<QString, int> counts = SessionScan::countListing(listing);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() <= 0 || Paths::standardizedPath(it.key()) != it.key())
+            std::abort();
+    }
+    // The name test on raw bytes agrees with the test on the decoded line.
+    for (const QByteArrayView line : QByteArray(listing.data(), listing.size()).split('\n')) {
+        if (SessionScan::isAgyLine(line) != SessionScan::isAgyLine(QStringView(QString::fromUtf8(line))))
+            std::abort();
+    }
+    return 0;
+}
