@@ -5,7 +5,7 @@
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
 
-#include <QtConcurrent>
+#include "core/background_task.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ void ProfileStore::open(const Profile &profile, AntigravityDesktop::Kind kind)
         return;
     markLaunched(profile);
     count(kind == AntigravityDesktop::Kind::app ? Telemetry::Event::desktopOpens : Telemetry::Event::ideOpens);
-    QtConcurrent::run([profile, kind] { AntigravityDesktop::launch(profile, kind); })
-        .then(this, [this, profile] { afterOpened(profile); })
-        .onFailed(this, [this, profile] { reportOpenFailure(profile.id, describe(std::current_exception())); });
+    runInBackground(
+        this, [profile, kind] { AntigravityDesktop::launch(profile, kind); }, [this, profile] { afterOpened(profile); },
+        [this, profile](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure)); });
 }
 
 void ProfileStore::openAgy(const Profile &profile, const std::optional<QString> &folder)
@@ -76,13 +76,15 @@ void ProfileStore::openAgy(const Profile &profile, const std::optional<QString> 
     const TerminalApp chosen = terminal.value_or(TerminalApp::terminal);
     const QString command = Terminal::agyCommand(profile.home, folder);
     const QString title = QStringLiteral("Antigravity \u00B7 ") + profile.name;
-    QtConcurrent::run([profile] { ProfileHome::prepare(profile); })
-        .then(this, [this, profile, command, chosen, title] {
-            QtConcurrent::run([command, chosen, title] { Terminal::open(command, chosen, title); })
-                .then(this, [this, profile] { afterOpened(profile); })
-                .onFailed(this, [this, profile] { reportOpenFailure(profile.id, describe(std::current_exception())); });
-        })
-        .onFailed(this, [this, profile] { reportOpenFailure(profile.id, describe(std::current_exception())); });
+    const auto failed = [this, profile](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure)); };
+    runInBackground(
+        this, [profile] { ProfileHome::prepare(profile); },
+        [this, profile, command, chosen, title, failed] {
+            runInBackground(
+                this, [command, chosen, title] { Terminal::open(command, chosen, title); },
+                [this, profile] { afterOpened(profile); }, failed);
+        },
+        failed);
 }
 
 void ProfileStore::waitForSignIn(const Profile &profile)

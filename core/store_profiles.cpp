@@ -9,7 +9,9 @@
 #include "status/sign_in.h"
 
 #include <QFileInfo>
-#include <QtConcurrent>
+#include "core/background_task.h"
+
+#include <QPromise>
 
 namespace {
 
@@ -58,13 +60,22 @@ QFuture<void> ProfileStore::create(const NewProfile &spec)
         return QtFuture::makeReadyFuture();
     }
 
-    return QtConcurrent::run([spec] { return ProfileHome::create(spec.name, spec.share, spec.zshAlias); })
-        .then(this, [append](const QString &home) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    runInBackground(
+        this, [spec] { return ProfileHome::create(spec.name, spec.share, spec.zshAlias); },
+        [append, promise](const QString &home) {
             QStringList forgotten = readForgottenHomes();
             forgotten.removeAll(Paths::standardizedPath(home));
             writeForgottenHomes(forgotten);
             append(home);
+            promise->finish();
+        },
+        [promise](std::exception_ptr failure) {
+            promise->setException(failure);
+            promise->finish();
         });
+    return promise->future();
 }
 
 void ProfileStore::quitRunning(const Profile &profile)
@@ -119,7 +130,7 @@ void ProfileStore::signOut(const Profile &profile)
     quitRunning(profile);
     const QString home = profile.home;
     QTimer::singleShot(0, this, [this, home] {
-        QtConcurrent::run([home] { SignIn::signOut(home); }).then(this, [this] { refreshAuth(); });
+        runInBackground(this, [home] { SignIn::signOut(home); }, [this] { refreshAuth(); });
     });
 }
 

@@ -7,7 +7,7 @@
 #include "status/session_scan.h"
 #include "status/sign_in.h"
 
-#include <QtConcurrent>
+#include "core/background_task.h"
 
 namespace {
 
@@ -101,8 +101,8 @@ void ProfileStore::refreshRunning()
     if (m_demo)
         return;
     const QList<RunningInput> inputs = runningInputs(m_profiles);
-    QtConcurrent::run([inputs] { return scanRunning(inputs); })
-        .then(this, [this](const RunningResult &result) { applyRunning(this, result); });
+    runInBackground(this, [inputs] { return scanRunning(inputs); },
+                    [this](const RunningResult &result) { applyRunning(this, result); });
 }
 
 void ProfileStore::refreshAuth()
@@ -110,8 +110,8 @@ void ProfileStore::refreshAuth()
     if (m_demo)
         return;
     const QList<AuthInput> inputs = authInputs(m_profiles);
-    QtConcurrent::run([inputs] { return scanAuth(inputs); })
-        .then(this, [this](const QHash<QUuid, AgyAuth> &auth) { setAuth(auth); });
+    runInBackground(this, [inputs] { return scanAuth(inputs); },
+                    [this](const QHash<QUuid, AgyAuth> &auth) { setAuth(auth); });
 }
 
 void ProfileStore::refreshRunningSoon()
