@@ -4,6 +4,7 @@
 #include "core/paths.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace {
 
@@ -30,6 +31,14 @@ View lastPathComponent(View path)
     if (path.size() <= 1)
         return path;
     return path.sliced(path.lastIndexOf('/') + 1);
+}
+
+// Invalid sequences become U+FFFD; a leading byte order mark stays a character, as it would
+// anywhere else in the line (QString::fromUtf8 drops it, which would turn "\uFEFFagy" into agy).
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 template<typename View>
@@ -78,7 +87,7 @@ std::optional<QString> sessionHome(QStringView line)
 QHash<QString, int> countListing(QByteArrayView listing)
 {
     QHash<QString, int> counts;
-    const QString text = QString::fromUtf8(listing);
+    const QString text = decodeUtf8(listing);
     for (const QStringView line : QStringView(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (const std::optional<QString> home = sessionHome(line))
             ++counts[*home];
@@ -88,7 +97,7 @@ QHash<QString, int> countListing(QByteArrayView listing)
 
 QString listingLine(QByteArrayView name, const QStringList &arguments, const QStringList &environment)
 {
-    QString line = QString::fromUtf8(name);
+    QString line = decodeUtf8(name);
     for (const QStringList *words : {&arguments, &environment}) {
         for (const QString &word : *words)
             line += QLatin1Char(' ') + word;

@@ -1,6 +1,7 @@
 #include "platform/process_table.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -70,13 +71,16 @@ QByteArray readProcFile(pid_t pid, const char *name)
 
 QStringList splitNulSeparated(const QByteArray &data)
 {
+    // A leading byte order mark is part of an argument's text, not a hint to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QStringList parts;
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype end = data.indexOf('\0', start);
         if (end < 0)
             end = data.size();
-        parts.append(QString::fromUtf8(data.constData() + start, end - start));
+        parts.append(decoder.decode(QByteArrayView(data.constData() + start, end - start)));
+        decoder.resetState();
         start = end + 1;
     }
     return parts;

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // The name test on raw bytes agrees with the test on the decoded line.
     for (const QByteArrayView line : QByteArray(listing.data(), listing.size()).split('\n')) {
-        if (SessionScan::isAgyLine(line) != SessionScan::isAgyLine(QStringView(QString::fromUtf8(line))))
+        if (SessionScan::isAgyLine(line) != SessionScan::isAgyLine(QStringView(SessionScan::listingLine(line, {}, {}))))
             std::abort();
     }
     return 0;

@@ -17,12 +17,12 @@ private slots:
     void describesARunningChild()
     {
         const QString fixture = FakeAgyProcesses::fixturePath();
-        const pid_t pid = pid_t(agy.start(fixture, {"one", "two words", ""},
+        const pid_t pid = pid_t(agy.start(fixture, {"one", "two words", "", "\uFEFFmark"},
                                           FakeAgyProcesses::environmentWith({"HOME=/nowhere", "NOTE=a b"})));
         QVERIFY(pid);
 
         QCOMPARE(ProcessTable::shortName(pid), QByteArray("agy"));
-        QCOMPARE(ProcessTable::arguments(pid), (QStringList{fixture, "one", "two words", ""}));
+        QCOMPARE(ProcessTable::arguments(pid), (QStringList{fixture, "one", "two words", "", "\uFEFFmark"}));
         const QStringList environment = ProcessTable::environment(pid);
         QVERIFY(environment.contains("HOME=/nowhere"));
         QVERIFY(environment.contains("NOTE=a b"));

@@ -75,6 +75,8 @@ private slots:
             << SessionCounts{{"/h", 2}, {main, 1}};
         QTest::newRow("invalid UTF-8 does not hide a line")
             << QByteArray("agy agy \xff\xfe HOME=/h\xc3\n\xff agy HOME=/h\n") << SessionCounts{{"/h\xef\xbf\xbd", 1}};
+        QTest::newRow("byte order mark before the name") << QByteArray("\xef\xbb\xbf" "agy agy HOME=/h\n")
+                                                         << SessionCounts{};
         QTest::newRow("no final line break") << QByteArray("agy agy HOME=/h") << SessionCounts{{"/h", 1}};
     }
 
@@ -90,6 +92,8 @@ private slots:
         QCOMPARE(SessionScan::listingLine("agy", {"/usr/bin/agy", "chat"}, {"HOME=/x", "A=b c"}),
                  QStringLiteral("agy /usr/bin/agy chat HOME=/x A=b c"));
         QCOMPARE(SessionScan::listingLine("agy", {}, {}), QStringLiteral("agy"));
+        // Kept as a character, so the name is not agy.
+        QVERIFY(!SessionScan::isAgyLine(QStringView(SessionScan::listingLine("\xef\xbb\xbf" "agy", {}, {}))));
     }
 };
 
