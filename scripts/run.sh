@@ -22,13 +22,21 @@ for _ in $(seq 1 50); do
   [ -e "/tmp/.X11-unix/X${display#:}" ] && break
   sleep 0.1
 done
-DISPLAY=$display "$app" "$@" &
+log="${TMPDIR:-/tmp}/tandrel-app-$$.log"
+DISPLAY=$display "$app" "$@" >"$log" 2>&1 &
 app_pid=$!
 shot="$root/screenshot-$(date +%Y%m%d-%H%M%S).png"
-sleep 4
+sleep 4 # let the first frame render
+if ! kill -0 "$app_pid" 2>/dev/null; then
+  kill "$xvfb_pid" 2>/dev/null || true
+  echo "tandrel-app stopped at once; its output:" >&2
+  cat "$log" >&2
+  exit 1
+fi
 if DISPLAY=$display import -window root "$shot" 2>/dev/null; then
   echo "No display found: started on the virtual display $display; screenshot saved to $shot"
 else
   echo "No display found: started on the virtual display $display (the screenshot could not be taken)"
 fi
+echo "Its output goes to $log"
 echo "Stop it with: kill $app_pid $xvfb_pid"

@@ -64,8 +64,10 @@ int main(int argc, char *argv[])
         arguments = withAbsoluteFolder(arguments, *openRequest);
     }
 
-    // A running instance takes over; this start only reports what it said.
-    {
+    // A running instance takes over; this start only reports what it said. Demo mode
+    // touches no files, so it runs beside a real instance.
+    const bool demo = arguments.contains(QStringLiteral("-demo"));
+    if (!demo) {
         QCoreApplication probe(argc, argv);
         if (const auto reply = SingleInstance::forward(arguments)) {
             printLine(reply->ok ? stdout : stderr, reply->message);
@@ -104,7 +106,8 @@ int main(int argc, char *argv[])
         return 1;
 
     SingleInstance instance;
-    instance.listen([&](const QStringList &received) -> SingleInstance::Reply {
+    if (!demo)
+        instance.listen([&](const QStringList &received) -> SingleInstance::Reply {
         if (!OpenRequests::requested(received)) {
             bringForward(engine);
             return {true, QStringLiteral("Tandrel is already running; its window was brought forward.")};

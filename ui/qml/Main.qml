@@ -15,6 +15,6 @@ ApplicationWindow {
         spacing: 8
         model: profileNames
         header: Label { text: "Profiles"; font.pixelSize: 22; bottomPadding: 12 }
-        delegate: Label { text: modelData; font.pixelSize: 16 }
+        delegate: Label { required property string display; text: display; font.pixelSize: 16 }
     }
 }
