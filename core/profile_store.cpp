@@ -5,6 +5,7 @@
 #include "core/profile_name.h"
 #include "core/profiles_file.h"
 #include "homes/profile_home.h"
+#include "launch/terminal_app.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,17 +13,15 @@
 
 namespace {
 
-const QStringList terminalRawValues = {QStringLiteral("terminal"), QStringLiteral("iterm"),
-                                       QStringLiteral("ghostty"), QStringLiteral("warp")};
-
 // Assign-if-different: the one publish rule of the store.
 template <typename T, typename Signal>
-void assign(ProfileStore *store, T &field, const T &value, Signal signal)
+bool assign(ProfileStore *store, T &field, const T &value, Signal signal)
 {
     if (field == value)
-        return;
+        return false;
     field = value;
     emit(store->*signal)();
+    return true;
 }
 
 QSet<QString> forgottenHomes()
@@ -54,7 +53,7 @@ void ProfileStore::readPreferences()
 {
     const auto settings = Preferences::open();
     const QString storedTerminal = settings->value(QStringLiteral("terminal")).toString();
-    m_terminal = terminalRawValues.contains(storedTerminal) ? storedTerminal : defaultTerminal();
+    m_terminal = Terminal::fromRaw(storedTerminal).has_value() ? storedTerminal : defaultTerminal();
     m_floatingBar = Preferences::readBool(*settings, QStringLiteral("floatingBar"), false);
     m_floatingBarHorizontal = Preferences::readBool(*settings, QStringLiteral("floatingBarHorizontal"), false);
 }
@@ -161,36 +160,24 @@ void ProfileStore::setShowNewProfile(bool show)
 }
 void ProfileStore::setProfiles(const QList<Profile> &profiles)
 {
-    if (m_profiles == profiles)
-        return;
-    m_profiles = profiles;
-    emit profilesChanged();
-    emit liveStateChanged();
+    if (assign(this, m_profiles, profiles, &ProfileStore::profilesChanged))
+        emit liveStateChanged();
 }
 void ProfileStore::setAuth(const QHash<QUuid, AgyAuth> &auth) { assign(this, m_auth, auth, &ProfileStore::authChanged); }
 void ProfileStore::setSessions(const QHash<QString, int> &sessions)
 {
-    if (m_sessions == sessions)
-        return;
-    m_sessions = sessions;
-    emit sessionsChanged();
-    emit liveStateChanged();
+    if (assign(this, m_sessions, sessions, &ProfileStore::sessionsChanged))
+        emit liveStateChanged();
 }
 void ProfileStore::setDesktopOpen(const QSet<QUuid> &ids)
 {
-    if (m_desktopOpen == ids)
-        return;
-    m_desktopOpen = ids;
-    emit desktopOpenChanged();
-    emit liveStateChanged();
+    if (assign(this, m_desktopOpen, ids, &ProfileStore::desktopOpenChanged))
+        emit liveStateChanged();
 }
 void ProfileStore::setIdeOpen(const QSet<QUuid> &ids)
 {
-    if (m_ideOpen == ids)
-        return;
-    m_ideOpen = ids;
-    emit ideOpenChanged();
-    emit liveStateChanged();
+    if (assign(this, m_ideOpen, ids, &ProfileStore::ideOpenChanged))
+        emit liveStateChanged();
 }
 void ProfileStore::setDesktopInstalled(bool installed)
 {
@@ -204,7 +191,7 @@ void ProfileStore::setIdeInstalled(bool installed)
 // The three preferences write through on every assignment, changed or not.
 void ProfileStore::setTerminal(const QString &raw)
 {
-    if (!terminalRawValues.contains(raw))
+    if (!Terminal::fromRaw(raw))
         return;
     Preferences::open()->setValue(QStringLiteral("terminal"), raw);
     assign(this, m_terminal, raw, &ProfileStore::terminalChanged);
