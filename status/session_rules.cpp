@@ -33,11 +33,11 @@ View lastPathComponent(View path)
     return path.sliced(path.lastIndexOf('/') + 1);
 }
 
-// Invalid sequences become U+FFFD; a leading byte order mark stays a character, as it would
-// anywhere else in the line (QString::fromUtf8 drops it, which would turn "\uFEFFagy" into agy).
+// Invalid and unfinished sequences become U+FFFD; a leading byte order mark stays a character,
+// as it would anywhere else in the line (QString::fromUtf8 drops it: "\uFEFFagy" would be agy).
 QString decodeUtf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 

@@ -71,8 +71,9 @@ QByteArray readProcFile(pid_t pid, const char *name)
 
 QStringList splitNulSeparated(const QByteArray &data)
 {
-    // A leading byte order mark is part of an argument's text, not a hint to drop.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Each piece on its own: an unfinished sequence at its end becomes U+FFFD instead of
+    // vanishing, and a leading byte order mark is part of the text, not a hint to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QStringList parts;
     qsizetype start = 0;
     while (start < data.size()) {
@@ -80,7 +81,6 @@ QStringList splitNulSeparated(const QByteArray &data)
         if (end < 0)
             end = data.size();
         parts.append(decoder.decode(QByteArrayView(data.constData() + start, end - start)));
-        decoder.resetState();
         start = end + 1;
     }
     return parts;

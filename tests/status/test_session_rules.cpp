@@ -77,6 +77,7 @@ private slots:
             << QByteArray("agy agy \xff\xfe HOME=/h\xc3\n\xff agy HOME=/h\n") << SessionCounts{{"/h\xef\xbf\xbd", 1}};
         QTest::newRow("byte order mark before the name") << QByteArray("\xef\xbb\xbf" "agy agy HOME=/h\n")
                                                          << SessionCounts{};
+        QTest::newRow("unfinished sequence after the name") << QByteArray("agy\xd4\nagy\xd4 HOME=/h") << SessionCounts{};
         QTest::newRow("no final line break") << QByteArray("agy agy HOME=/h") << SessionCounts{{"/h", 1}};
     }
 
