@@ -34,7 +34,7 @@ private slots:
 
         // Look-alikes as copies and links; a link named agy to a versioned file, as installers do.
         const QString fixture = FakeAgyProcesses::fixturePath();
-        for (const QString &copy : {"copies/agyx", "copies/magy", "copies/agy-tools", "copies/agy",
+        for (const char *copy : {"copies/agyx", "copies/magy", "copies/agy-tools", "copies/agy",
                                     "versions/agy-1.2.3"}) {
             QVERIFY(QDir().mkpath(QFileInfo(QDir(programs()).filePath(copy)).path()));
             QVERIFY(QFile::copy(fixture, QDir(programs()).filePath(copy)));
