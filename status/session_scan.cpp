@@ -25,6 +25,9 @@ QHash<QString, int> agySessions()
     // Another user's environment cannot be read, so their agy would wrongly count for our
     // main profile: only our own processes take part.
     const uid_t currentUser = ::getuid();
+    // The name is the kernel's short name, what `ps -o comm=` prints: the name a program was
+    // started under, so an `agy` link to a versioned file counts and a `magy` link to agy does
+    // not. Each process is one line, so a line break inside a value cannot forge another line.
     QHash<QString, int> counts;
     ProcessTable::forEachProcess([&](pid_t pid, QByteArrayView name) {
         // The line's first word comes from the name unless the name is blank; only lines that

@@ -8,8 +8,8 @@
 #include <QStringView>
 #include <optional>
 
-// How many `agy` sessions run under each HOME. A process is listed as one line: its name,
-// its command line, then its environment, all joined by spaces (the form of
+// How many `agy` sessions run under each HOME. A process is listed as one line: its short
+// name, its command line, then its environment, all joined by spaces (the form of
 // `ps -axwwE -o comm=,command=`); the rules below read such lines.
 namespace SessionScan {
 
