@@ -10,11 +10,23 @@
 // Runs blocking work on the thread pool and hands its outcome back to the main thread,
 // where it is applied only while the context object still exists. (QFuture::then with a
 // context asserts in Qt 6.4 when the context is destroyed before the work ends.)
+// The store's own pool: the global one has as many threads as cores, and a scan waiting on
+// an external program must not hold up the next launch or scan.
+inline QThreadPool *backgroundPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(16);
+        return p;
+    }();
+    return pool;
+}
+
 template <typename Work, typename OnSuccess, typename OnFailure>
 void runInBackground(QObject *context, Work work, OnSuccess onSuccess, OnFailure onFailure)
 {
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), onSuccess = std::move(onSuccess),
+    backgroundPool()->start([guard, work = std::move(work), onSuccess = std::move(onSuccess),
                                           onFailure = std::move(onFailure)]() mutable {
         using Result = std::invoke_result_t<Work>;
         // The guard is read on the main thread only, where the context would be destroyed.

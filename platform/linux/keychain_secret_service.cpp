@@ -1,9 +1,12 @@
 #include "platform/linux/keychain_secret_service.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 namespace SecretService {
+
+constexpr int lookupTimeoutMs = 30000;
 
 std::optional<QString> lookup(const Keychain::Item &item, const QString &home)
 {
@@ -19,10 +22,18 @@ std::optional<QString> lookup(const Keychain::Item &item, const QString &home)
                 item.account});
     if (!tool.waitForStarted(-1))
         return std::nullopt;
+    // A locked keyring may hold the lookup on an unlock prompt; give up after a while so
+    // that a sign-in scan never hangs for good. The next scan asks again.
+    QDeadlineTimer deadline(lookupTimeoutMs);
     QByteArray output;
-    while (tool.waitForReadyRead(-1))
+    while (!deadline.hasExpired() && tool.waitForReadyRead(int(deadline.remainingTime())))
         output += tool.readAllStandardOutput();
-    tool.waitForFinished(-1);
+    tool.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 0)));
+    if (tool.state() != QProcess::NotRunning) {
+        tool.kill();
+        tool.waitForFinished();
+        return std::nullopt;
+    }
     output += tool.readAllStandardOutput();
     if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return std::nullopt;
