@@ -32,8 +32,10 @@ void moveToTrash(const QString &home)
     if (!target.startsWith(Paths::standardizedPath(profilesRoot()) + QLatin1Char('/')))
         return;
 
-    for (const char *folder : {"", "/Library", "/Library/Application Support", "/Library/Preferences", "/.gemini",
-                               "/.gemini/config"})
+    // ".config" holds what Library/Application Support holds elsewhere, and the setup script's
+    // links to the user's git, gh and fish set-up.
+    for (const char *folder : {"", "/Library", "/Library/Application Support", "/Library/Preferences", "/.config",
+                               "/.gemini", "/.gemini/config"})
         removeLinksIn(target + QLatin1String(folder));
     Trash::moveToTrash(target);
 }

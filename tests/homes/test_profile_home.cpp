@@ -120,6 +120,9 @@ private slots:
         QDir().mkpath(work + "/.gemini/config");
         QFile::link(home->at(".gemini/config/skills"), work + "/.gemini/config/skills");
         QFile::link(home->at(".gitconfig"), work + "/.gitconfig");
+        home->write(".config/git/config", "user's git config");
+        QDir().mkpath(work + "/.config");
+        QFile::link(home->at(".config/git"), work + "/.config/git");
         // A linked folder is not entered: the user's own links inside it stay.
         QFile::link(home->at(".gemini/config/skills/s.md"), home->at(".gemini/config/skills/alias.md"));
         QDir().mkpath(work + "/Library");
@@ -130,13 +133,15 @@ private slots:
         QVERIFY(!existsAtAll(work));
         QVERIFY(QFileInfo(trashed("work")).isDir());
         QCOMPARE(TemporaryHome::readFile(trashed("work") + "/notes.txt"), QByteArray("profile notes"));
-        for (const char *link : {".gitconfig", ".gemini-skills-shortcut", ".gemini/config/skills", "Library/Preferences"})
+        for (const char *link : {".gitconfig", ".gemini-skills-shortcut", ".gemini/config/skills", "Library/Preferences",
+                                 ".config/git"})
             QVERIFY2(!existsAtAll(trashed("work") + "/" + link), link);
         QVERIFY(trashInfo("work").startsWith(QStringLiteral("[Trash Info]\nPath=%1\nDeletionDate=").arg(work)));
 
         QCOMPARE(home->read(".gemini/config/skills/s.md"), QByteArray("user's skill"));
         QVERIFY(isLink(home->at(".gemini/config/skills/alias.md")));
         QCOMPARE(home->read(".gitconfig"), QByteArray("user's git"));
+        QCOMPARE(home->read(".config/git/config"), QByteArray("user's git config"));
         QVERIFY(!QFileInfo::exists(QDir::currentPath() + "/files/work"));
     }
 
