@@ -227,28 +227,40 @@ private slots:
     void prepare_data()
     {
         QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing profile") << "" << "There is no profile called work in ~/.tandrel.";
-        QTest::newRow("folder without marker") << "folder" << "~/.tandrel/work isn't a Tandrel profile.";
-        QTest::newRow("ready profile") << "profile" << "";
+        QTest::newRow("missing profile") << "" << "work" << "There is no profile called work in ~/.tandrel.";
+        QTest::newRow("folder without marker") << "folder" << "work" << "~/.tandrel/work isn't a Tandrel profile.";
+        QTest::newRow("ready profile") << "profile" << "work" << "";
+        // Found profiles keep their folder's name, which need not pass the new-profile name check.
+        QTest::newRow("found, name with a space") << "marked" << "My Work" << "";
+        QTest::newRow("found, named main") << "marked" << "main" << "";
+        QTest::newRow("found, non-ASCII name") << "marked" << "wörk" << "";
     }
     void prepare()
     {
         QFETCH(QString, setUp);
+        QFETCH(QString, folder);
         QFETCH(QString, message);
+        const QString profileHome = home->at(QStringLiteral(".tandrel/") + folder);
         if (setUp == QLatin1String("folder"))
-            home->makeFolder(QStringLiteral(".tandrel/work"));
+            QDir().mkpath(profileHome);
+        if (setUp == QLatin1String("marked"))
+            TemporaryHome::writeFile(profileHome + QStringLiteral("/.tandrel-profile-name"), QByteArray());
         if (setUp == QLatin1String("profile"))
-            ProfileHome::create(QStringLiteral("work"), false, false);
+            ProfileHome::create(folder, false, false);
 
-        Profile work;
-        work.name = QStringLiteral("work");
-        work.home = profile();
-        QCOMPARE(failureOf([&] { ProfileHome::prepare(work); }), message);
+        Profile found;
+        found.name = folder;
+        found.home = profileHome;
+        found.origin = ProfileOrigin::found;
+        QCOMPARE(failureOf([&] { ProfileHome::prepare(found); }), message);
         if (setUp.isEmpty())
-            QVERIFY(!QFileInfo::exists(profile()));
+            QVERIFY(!QFileInfo::exists(profileHome));
         if (setUp == QLatin1String("folder"))
-            QVERIFY(QDir(profile()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+            QVERIFY(QDir(profileHome).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        if (message.isEmpty())
+            QVERIFY(QFileInfo(profileHome + QStringLiteral("/Library/Keychains/login.keychain-db")).isFile());
     }
 
     void prepareBringsAHomeUpToDate()
@@ -314,7 +326,9 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"create", "work", "--force"} << "Unknown option --force. See: tandrel help";
         QTest::newRow("two names") << QStringList{"create", "a", "b"} << "One name at a time. See: tandrel help";
         QTest::newRow("prepare without a name") << QStringList{"prepare"} << "Which profile? See: tandrel help";
-        QTest::newRow("prepare a bad name") << QStringList{"prepare", "../.."} << "Letters, numbers, - and _. Start with a letter.";
+        QTest::newRow("prepare a path") << QStringList{"prepare", "../.."} << "There is no profile called ../.. in ~/.tandrel.";
+        QTest::newRow("prepare the root's parent") << QStringList{"prepare", ".."} << "There is no profile called .. in ~/.tandrel.";
+        QTest::newRow("prepare an empty name") << QStringList{"prepare", ""} << "Which profile? See: tandrel help";
     }
     void refusesWhatItDoesNotKnow()
     {
