@@ -236,6 +236,7 @@ private slots:
         QTest::newRow("found, name with a space") << "marked" << "My Work" << "";
         QTest::newRow("found, named main") << "marked" << "main" << "";
         QTest::newRow("found, non-ASCII name") << "marked" << "wörk" << "";
+        QTest::newRow("marker that is a folder") << "marker folder" << "work" << "";
     }
     void prepare()
     {
@@ -245,6 +246,8 @@ private slots:
         const QString profileHome = home->at(QStringLiteral(".tandrel/") + folder);
         if (setUp == QLatin1String("folder"))
             QDir().mkpath(profileHome);
+        if (setUp == QLatin1String("marker folder"))
+            QDir().mkpath(profileHome + QStringLiteral("/.tandrel-profile-name"));
         if (setUp == QLatin1String("marked"))
             TemporaryHome::writeFile(profileHome + QStringLiteral("/.tandrel-profile-name"), QByteArray());
         if (setUp == QLatin1String("profile"))
