@@ -69,10 +69,11 @@ QString fishQuoted(const QString &home)
     return quoted;
 }
 
+// By code point, so a letter outside the Basic Multilingual Plane counts as a letter.
 bool fishNameAllowed(const QString &name)
 {
-    for (const QChar c : name) {
-        if (!c.isLetterOrNumber() && c != u'-' && c != u'_')
+    for (const char32_t c : name.toUcs4()) {
+        if (!QChar::isLetterOrNumber(c) && c != U'-' && c != U'_')
             return false;
     }
     return true;

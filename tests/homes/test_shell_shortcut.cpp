@@ -143,6 +143,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".config/fish"))));
         ShellShortcut::addFishFunction(QStringLiteral("wörk_2"), QStringLiteral("/h/w"));
         QVERIFY(QFileInfo::exists(fishFile(QStringLiteral("wörk_2"))));
+        const QString scriptLetter = QStringLiteral("\U0001D49Cb");
+        ShellShortcut::addFishFunction(scriptLetter, QStringLiteral("/h/a"));
+        QVERIFY(QFileInfo::exists(fishFile(scriptLetter)));
     }
 
     void shellInUse_data()
