@@ -60,6 +60,9 @@ QString standardizedPath(const QString &path)
     if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
         expanded = realHome() + expanded.mid(1);
     QString clean = QDir::cleanPath(expanded);
+    // cleanPath keeps ".." above the root ("/../x"); the root's parent is the root.
+    while (clean == QLatin1String("/..") || clean.startsWith(QLatin1String("/../")))
+        clean = clean.size() == 3 ? QStringLiteral("/") : clean.mid(3);
     while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
         clean.chop(1);
     return clean;

@@ -23,7 +23,9 @@ std::optional<QString> validateProfileName(const QString &name, const QStringLis
         return QStringLiteral("\u201C") + name + QStringLiteral("\u201D is your main account.");
     if (perceivedLength(name) > 32)
         return QStringLiteral("32 characters max.");
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
+    // Anchored to the whole text: a bare "$" would also accept a name ending in a newline.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_-]*")));
     if (!pattern.match(name).hasMatch())
         return QStringLiteral("Letters, numbers, - and _. Start with a letter.");
     for (const QString &existing : existingNames)

@@ -27,6 +27,8 @@ private slots:
         QTest::newRow("dots and doubles") << "/Users/me/./work//" << "/Users/me/work";
         QTest::newRow("parent") << "/home/me/.tandrel/../Documents" << "/home/me/Documents";
         QTest::newRow("tilde inside") << "/a/~/b" << "/a/~/b";
+        QTest::newRow("above the root") << "/../home/me/.tandrel/work" << "/home/me/.tandrel/work";
+        QTest::newRow("only above the root") << "/a/../.." << "/";
     }
     void standardizes()
     {
@@ -73,6 +75,7 @@ private slots:
         QTest::newRow("wörk") << QString::fromUtf8("wörk") << chars;
         QTest::newRow("work.") << "work." << chars;
         QTest::newRow("leading space") << " work" << chars;
+        QTest::newRow("final newline") << "work\n" << chars;
         QTest::newRow("w") << "w" << "";
         QTest::newRow("Work_2") << "Work_2" << "";
         QTest::newRow("a-b") << "a-b" << "";
