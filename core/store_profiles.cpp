@@ -65,8 +65,10 @@ QFuture<void> ProfileStore::create(const NewProfile &spec)
     runInBackground(
         this, [spec] { return ProfileHome::create(spec.name, spec.share, spec.zshAlias); },
         [append, promise](const QString &home) {
+            // Compared in standard form, as discovery reads the list.
+            const QString standardHome = Paths::standardizedPath(home);
             QStringList forgotten = readForgottenHomes();
-            forgotten.removeAll(Paths::standardizedPath(home));
+            forgotten.removeIf([&](const QString &entry) { return Paths::standardizedPath(entry) == standardHome; });
             writeForgottenHomes(forgotten);
             append(home);
             promise->finish();

@@ -160,11 +160,17 @@ private slots:
         store.refresh();
         QCOMPARE(store.profiles().size(), 1);
 
+        // An entry in another spelling of the same folder keeps it forgotten too.
+        QStringList forgotten = Preferences::open()->value(QStringLiteral("forgottenHomes")).toStringList();
+        forgotten << QStringLiteral("~/.tandrel/./keep/") << QStringLiteral("/elsewhere");
+        Preferences::open()->setValue(QStringLiteral("forgottenHomes"), forgotten);
+
         // The script repairs the existing home, and the home is adoptable again.
         auto again = store.create({QStringLiteral("keep"), ProfileColor::sun, false, false});
         QTRY_VERIFY_WITH_TIMEOUT(again.isFinished(), 30000);
         again.waitForFinished();
-        QVERIFY(!Preferences::open()->value(QStringLiteral("forgottenHomes")).toStringList().contains(keep.home));
+        QCOMPARE(Preferences::open()->value(QStringLiteral("forgottenHomes")).toStringList(),
+                 QStringList{QStringLiteral("/elsewhere")});
         store.remove(store.profiles().last(), true);
     }
 
