@@ -37,10 +37,19 @@ QHash<QString, int> agySessions()
             return;
         if (ProcessTable::owner(pid) != currentUser)
             return;
+        // A process that has ended, reaped or not, has no command line left: not a session,
+        // even while its name still shows.
         const QStringList arguments = ProcessTable::arguments(pid);
+        if (arguments.isEmpty())
+            return;
         if (!nameIsFirstWord && !isAgyLine(listingLine(name, arguments, {})))
             return;
-        const QString line = listingLine(name, arguments, ProcessTable::environment(pid));
+        const QStringList environment = ProcessTable::environment(pid);
+        // No environment either means none was given or that it ended meanwhile; only the first
+        // counts for realHome.
+        if (environment.isEmpty() && ProcessTable::arguments(pid).isEmpty())
+            return;
+        const QString line = listingLine(name, arguments, environment);
         if (const std::optional<QString> home = sessionHome(line))
             ++counts[*home];
     });

@@ -8,8 +8,25 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The state letter of /proc/<pid>/stat, after the parenthesised name; 0 when unreadable.
+char processState(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
+}
+
+}
 
 class SessionScanTest : public QObject {
     Q_OBJECT
@@ -111,6 +128,41 @@ private slots:
         const QHash<QString, int> after = SessionScan::agySessions();
         QVERIFY(!after.contains(first));
         QVERIFY(!after.contains(second));
+    }
+
+    void endedButUnreapedAgyIsNotCounted()
+    {
+        // Started by hand: QProcess would reap it at once, and the point is a child left unreaped.
+        const QString home = folder.filePath(QStringLiteral("homes/ended"));
+        const QByteArray program = QFile::encodeName(FakeAgyProcesses::fixturePath());
+        QByteArray homeEntry = "HOME=" + QFile::encodeName(home);
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(ready[1], STDOUT_FILENO);
+            char *argv[] = {const_cast<char *>(program.constData()), nullptr};
+            char *envp[] = {homeEntry.data(), nullptr};
+            ::execve(program.constData(), argv, envp);
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        QVERIFY(pid > 0);
+        QByteArray output;
+        char buffer[16];
+        for (ssize_t n; !output.contains("ready\n") && (n = ::read(ready[0], buffer, sizeof buffer)) > 0;)
+            output.append(buffer, n);
+        ::close(ready[0]);
+        QVERIFY(output.contains("ready\n"));
+        QCOMPARE(sessionsFor(home), 1);
+        const int mainSessions = sessionsFor(realHome());
+
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+        QTRY_COMPARE(processState(pid), 'Z');
+        const QHash<QString, int> sessions = SessionScan::agySessions();
+        QVERIFY(!sessions.contains(Paths::standardizedPath(home)));
+        QCOMPARE(sessions.value(Paths::standardizedPath(realHome())), mainSessions);
+        QCOMPARE(::waitpid(pid, nullptr, 0), pid);
     }
 
     void anotherUsersAgyIsNotCounted()
