@@ -341,6 +341,13 @@ private slots:
         QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".tandrel"))));
     }
 
+    void withoutAHomeItSaysSo()
+    {
+        const auto [status, output] = runDirectly({QStringLiteral("list")}, QString());
+        QCOMPARE(status, 1);
+        QCOMPARE(output, QByteArray("✘ HOME is not set; it should be your home folder.\n"));
+    }
+
     void inAProfileShellItStillUsesTheRealHome()
     {
         ProfileHome::create(QStringLiteral("work"), false, false);
