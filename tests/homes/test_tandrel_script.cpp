@@ -212,6 +212,7 @@ private slots:
         QTest::newRow("33 umlauts") << QString(33, QChar(0xE4));
         QTest::newRow("main with umlaut") << QStringLiteral("mäin");
         QTest::newRow("newline") << QStringLiteral("work\nx");
+        QTest::newRow("trailing newline") << QStringLiteral("work\n");
     }
     void namesFollowTheAppsRules()
     {
