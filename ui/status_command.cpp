@@ -101,7 +101,9 @@ QString table(const ProfileStore &store)
     line(head);
     for (const QStringList &row : rows)
         line(row);
-    out += QStringLiteral("\nProfiles file: %1\n").arg(Paths::profilesFilePath());
+    // Asking for the path makes the support folder; demo mode leaves the disk alone.
+    if (!store.demo())
+        out += QStringLiteral("\nProfiles file: %1\n").arg(Paths::profilesFilePath());
     return out;
 }
 

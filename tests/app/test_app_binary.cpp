@@ -113,6 +113,12 @@ private slots:
         QCOMPARE(profiles.at(2).toObject().value(QStringLiteral("plan")).toString(), QStringLiteral("Google AI Ultra"));
         QCOMPARE(profiles.at(4).toObject().value(QStringLiteral("signedIn")).toBool(true), false);
         QCOMPARE(QDir(user.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+        const auto table = user.run(m_app, {QStringLiteral("-demo"), QStringLiteral("--status")});
+        QCOMPARE(table.exitCode, 0);
+        QVERIFY2(table.out.contains("Acme"), table.out);
+        QCOMPARE(QDir(user.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFileInfo::exists(user.home() + QStringLiteral("/.local/share/Tandrel")));
     }
 
     void openRequestsFailClearly_data()
