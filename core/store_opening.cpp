@@ -93,6 +93,8 @@ void ProfileStore::waitForSignIn(const Profile &profile)
     if (m_auth.contains(id) && m_auth.value(id).loggedIn)
         return;
     auto *watch = new QTimer(this);
+    // Polls land on the 4-second mark: a coarse timer may drift by up to 5 %.
+    watch->setTimerType(Qt::PreciseTimer);
     watch->setInterval(timing().signInPoll);
     auto polls = std::make_shared<int>(0);
     connect(watch, &QTimer::timeout, this, [this, watch, polls, id] {

@@ -244,6 +244,9 @@ private slots:
         Profile main = store.profiles().first();
         store.waitForSignIn(main);
         QCOMPARE(watchCount(store), timers + 1);
+        for (QTimer *timer : store.findChildren<QTimer *>())
+            if (timer->interval() == timing.signInPoll)
+                QCOMPARE(timer->timerType(), Qt::PreciseTimer);
         QTRY_COMPARE(watchCount(store), timers);
 
         // Already signed in: nothing to watch.
