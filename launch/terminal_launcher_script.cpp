@@ -38,7 +38,16 @@ QString launcherScript()
         R"sh(  xfce4-terminal) set -- -x /bin/sh "$file" ;;)sh",
         R"sh(  kitty) set -- /bin/sh "$file" ;;)sh",
         R"sh(  wezterm) set -- start -- /bin/sh "$file" ;;)sh",
-        R"sh(  warp-terminal) set -- "warp://action/new_window?path=$(printf '%s' "$file" | /usr/bin/sed 's/%/%25/g; s/ /%20/g; s/#/%23/g; s/?/%3F/g; s/&/%26/g')" ;;)sh",
+        // Warp runs no program named on its command line and opens a folder for a path=
+        // address; it runs commands of a launch configuration, which removes itself here.
+        R"sh(  warp-terminal))sh",
+        R"sh(    conf="${XDG_DATA_HOME:-$HOME/.local/share}/warp-terminal/launch_configurations")sh",
+        R"sh(    /bin/mkdir -p "$conf" || exit 1)sh",
+        R"sh(    name="tandrel-agy-$$")sh",
+        R"sh(    run="/bin/rm -f '$(esc "$conf/$name.yaml")'; exec /bin/sh '$(esc "$file")'")sh",
+        R"sh(    printf '%s\n' '---' "name: $name" 'windows:' '  - tabs:' '      - layout:' '          commands:' \)sh",
+        R"sh(      "            - exec: '$(printf '%s' "$run" | /usr/bin/sed "s/'/''/g")'" > "$conf/$name.yaml" || exit 1)sh",
+        R"sh(    set -- "warp://launch/$name" ;;)sh",
         R"sh(  *) set -- -e /bin/sh "$file" ;;)sh",
         R"sh(esac)sh",
         R"sh(exec /usr/bin/setsid -f "$app" "$@" </dev/null >/dev/null 2>&1)sh",

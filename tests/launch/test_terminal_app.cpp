@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +62,7 @@ private:
     QString m_temp;    // TMPDIR
     QString m_log;
     QString m_screen;
+    QString m_data;    // XDG_DATA_HOME
     QMap<QByteArray, std::optional<QByteArray>> m_savedEnvironment;
 
     void setEnvironment(const char *name, const std::optional<QByteArray> &value)
@@ -103,6 +103,7 @@ private slots:
         m_temp = root + QStringLiteral("/tmp");
         m_log = root + QStringLiteral("/terminal.log");
         m_screen = root + QStringLiteral("/screen");
+        m_data = root + QStringLiteral("/data");
         QVERIFY(makeShellHome(root + QStringLiteral("/shell-home"), m_bin));
         setEnvironment("HOME", (root + QStringLiteral("/shell-home")).toUtf8());
         setEnvironment("PATH", (m_bin + QStringLiteral(":/usr/bin:/bin")).toUtf8());
@@ -110,6 +111,7 @@ private slots:
         setEnvironment("XDG_RUNTIME_DIR", m_runtime.toUtf8());
         setEnvironment("FAKE_TERMINAL_LOG", m_log.toUtf8());
         setEnvironment("FAKE_TERMINAL_SCREEN", m_screen.toUtf8());
+        setEnvironment("XDG_DATA_HOME", m_data.toUtf8());
     }
 
     void init()
@@ -251,20 +253,25 @@ private slots:
         QCOMPARE(starts.size(), 1);
         QString file;
         if (flags == QStringList{"warp"}) {
+            // A launch configuration whose command runs the file, and which is gone once it ran.
             QCOMPARE(starts.first().size(), 1);
             const QString address = starts.first().first();
-            const QString prefix = QStringLiteral("warp://action/new_window?path=");
+            const QString prefix = QStringLiteral("warp://launch/");
             QVERIFY2(address.startsWith(prefix), qPrintable(address));
-            file = QUrl::fromPercentEncoding(address.mid(prefix.size()).toUtf8());
+            const QString configuration = m_data + QStringLiteral("/warp-terminal/launch_configurations/")
+                                          + address.mid(prefix.size()) + QStringLiteral(".yaml");
+            QVERIFY(!QFileInfo::exists(configuration));
+            QVERIFY(QFileInfo::exists(m_runtime + QStringLiteral("/tandrel")));
+            QVERIFY(QDir(m_runtime + QStringLiteral("/tandrel")).isEmpty()); // the file removed itself
         } else {
             QCOMPARE(starts.first().mid(0, flags.size()), flags);
             QCOMPARE(starts.first().mid(flags.size()).size(), 2);
             QCOMPARE(starts.first().at(flags.size()), QStringLiteral("/bin/sh"));
             file = starts.first().last();
+            QCOMPARE(QFileInfo(file).absolutePath(), m_runtime + QStringLiteral("/tandrel"));
+            QVERIFY(QFileInfo(file).fileName().startsWith(QStringLiteral("agy-")));
+            QVERIFY(!QFileInfo::exists(file)); // it removed itself
         }
-        QCOMPARE(QFileInfo(file).absolutePath(), m_runtime + QStringLiteral("/tandrel"));
-        QVERIFY(QFileInfo(file).fileName().startsWith(QStringLiteral("agy-")));
-        QVERIFY(!QFileInfo::exists(file)); // it removed itself
 
         // Title first, then the command in a login shell, then a login shell that stays.
         const QByteArray screen = readAll(m_screen);
