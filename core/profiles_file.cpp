@@ -125,10 +125,11 @@ std::optional<QDateTime> parseDate(const QString &text)
 {
     if (!datePattern().match(text).hasMatch())
         return std::nullopt;
-    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
-    if (!date.isValid())
+    const QDateTime date = QDateTime::fromString(text, Qt::ISODate).toUTC();
+    // Qt reads "24:00:00" as the next midnight; an internet date-time has hours 00 to 23.
+    if (!date.isValid() || formatDate(date) != text)
         return std::nullopt;
-    return date.toUTC();
+    return date;
 }
 
 QByteArray encodeProfiles(const QList<Profile> &profiles)

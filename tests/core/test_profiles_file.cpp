@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("escaped solidus") << QByteArray(record("2025-03-01T09:30:00Z")).replace("/h", "\\/h") << true;
         QTest::newRow("fractional second") << record("2025-03-01T09:30:00.123Z") << false;
         QTest::newRow("numeric offset") << record("2025-03-01T09:30:00+01:00") << false;
+        QTest::newRow("hour 24") << record("2025-03-01T24:00:00Z") << false;
+        QTest::newRow("no such day") << record("2025-02-30T09:30:00Z") << false;
         QTest::newRow("no zone") << record("2025-03-01T09:30:00") << false;
         QTest::newRow("unknown colour") << record("2025-03-01T09:30:00Z", {}, "mauve") << false;
         QTest::newRow("unknown origin") << record("2025-03-01T09:30:00Z", {}, "sky", "cli") << false;
