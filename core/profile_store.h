@@ -153,12 +153,16 @@ signals:
     void liveStateChanged();
     // A launch, terminal or preparation step finished (success or failure); lets callers wait.
     void openFinished(const QUuid &id, bool success);
+    // A scan's result has been applied (changed or not); lets tests wait for scans to land.
+    void runningScanApplied();
+    void authScanApplied();
 
 private:
     static QString defaultTerminal();
     void refreshInstalledFlags();
     void applyDemo();
     void startStarPrompt();
+    void tellStarPromptOfLaunch();
     void telemetryTick();
     void count(Telemetry::Event event);
     void reportOpenFailure(const QUuid &id, const QString &description);

@@ -34,7 +34,7 @@ void ProfileStore::markLaunched(const Profile &profile)
         list[i].lastLaunched = wholeSecondsNow();
         setProfiles(list);
         save();
-        startStarPrompt();
+        tellStarPromptOfLaunch();
         return;
     }
 }

@@ -102,7 +102,10 @@ void ProfileStore::refreshRunning()
         return;
     const QList<RunningInput> inputs = runningInputs(m_profiles);
     runInBackground(this, [inputs] { return scanRunning(inputs); },
-                    [this](const RunningResult &result) { applyRunning(this, result); });
+                    [this](const RunningResult &result) {
+                        applyRunning(this, result);
+                        emit runningScanApplied();
+                    });
 }
 
 void ProfileStore::refreshAuth()
@@ -111,7 +114,10 @@ void ProfileStore::refreshAuth()
         return;
     const QList<AuthInput> inputs = authInputs(m_profiles);
     runInBackground(this, [inputs] { return scanAuth(inputs); },
-                    [this](const QHash<QUuid, AgyAuth> &auth) { setAuth(auth); });
+                    [this](const QHash<QUuid, AgyAuth> &auth) {
+                        setAuth(auth);
+                        emit authScanApplied();
+                    });
 }
 
 void ProfileStore::refreshRunningSoon()

@@ -10,4 +10,5 @@ QString ProfileStore::defaultTerminal()
 }
 
 void ProfileStore::startStarPrompt() {}
+void ProfileStore::tellStarPromptOfLaunch() {}
 void ProfileStore::updateFloatingBar() {}

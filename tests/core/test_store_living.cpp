@@ -215,22 +215,24 @@ private slots:
     {
         ProfileStore store({});
         QTRY_VERIFY(store.auth().contains(store.profiles().first().id));
-        QSignalSpy sessions(&store, &ProfileStore::sessionsChanged);
         QSignalSpy desktop(&store, &ProfileStore::desktopOpenChanged);
         QSignalSpy ide(&store, &ProfileStore::ideOpenChanged);
         QSignalSpy installed(&store, &ProfileStore::desktopInstalledChanged);
         QSignalSpy auth(&store, &ProfileStore::authChanged);
-        // Several fast ticks pass with nothing changing on the machine for this home.
+        QSignalSpy runningScans(&store, &ProfileStore::runningScanApplied);
+        QSignalSpy authScans(&store, &ProfileStore::authScanApplied);
+        // Several scans land with nothing changing for this store's one profile. (Sessions
+        // are left out: they count every home on the machine, and other tests run agy.)
         for (int i = 0; i < 5; ++i) {
             store.refreshRunning();
             store.refreshAuth();
         }
-        QTest::qWait(600);
+        QTRY_VERIFY(runningScans.count() >= 5);
+        QTRY_VERIFY(authScans.count() >= 5);
         QCOMPARE(desktop.count(), 0);
         QCOMPARE(ide.count(), 0);
         QCOMPARE(installed.count(), 0);
         QCOMPARE(auth.count(), 0);
-        QVERIFY(sessions.count() <= 1);
     }
 
     void signInWatchEndsAfterItsPolls()
