@@ -1,17 +1,20 @@
 #include "core/profile_store.h"
 #include "ui/open_request.h"
+#include "ui/screenshot_hook.h"
 #include "ui/single_instance.h"
 #include "ui/status_command.h"
+#include "ui/store_singleton.h"
 #include "ui/theme/fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickWindow>
-#include <QStringListModel>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QTextStream>
 #include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TandrelPlugin)
 
 namespace {
 
@@ -89,21 +92,13 @@ int main(int argc, char *argv[])
         }
     }
 
-    QStringListModel names;
-    const auto refreshNames = [&] {
-        QStringList list;
-        for (const Profile &p : store.profiles())
-            list.append(p.name);
-        names.setStringList(list);
-    };
-    refreshNames();
-    QObject::connect(&store, &ProfileStore::profilesChanged, &names, refreshNames);
-
+    StoreSingleton::setInstance(&store);
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("profileNames"), &names);
-    engine.load(QUrl(QStringLiteral("qrc:/Tandrel/qml/Main.qml")));
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    armScreenshotHook();
 
     SingleInstance instance;
     if (!demo)

@@ -1,20 +1,19 @@
 import QtQuick
 import QtQuick.Controls
+import Tandrel
 
-// A plain window until the real views arrive.
 ApplicationWindow {
     id: window
-    width: 420
-    height: 480
-    visible: true
+    objectName: "main"
     title: "Tandrel"
+    width: 1100
+    height: 720
+    minimumWidth: 940
+    minimumHeight: 640
+    visible: true
+    color: Theme.paper
 
-    ListView {
+    ContentView {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 8
-        model: profileNames
-        header: Label { text: "Profiles"; font.pixelSize: 22; bottomPadding: 12 }
-        delegate: Label { required property string display; text: display; font.pixelSize: 16 }
     }
 }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Renders every window and panel of demo mode to PNG files for the look checks.
+# Usage: scripts/screenshots.sh [folder]   (default: screenshots/)
+# Needs a built app (scripts/build.sh) and Xvfb. Each view is one line of the table below:
+#   <file name> | <app arguments> | <window object name> | <object.property=value to set first>
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+out=${1:-$root/screenshots}
+app=${TANDREL_APP:-${TANDREL_BUILD_DIR:-$root/build}/bin/tandrel-app}
+[ -x "$app" ] || { echo "✘ $app is not built: run scripts/build.sh first" >&2; exit 1; }
+mkdir -p "$out"
+
+views=$(cat <<'TABLE'
+main-selected        | -demo -demo-select Acme     | main        |
+main-empty           | -demo                       | main        |
+new-profile-sheet    | -demo -demo-new             | main        |
+delete-confirmation  | -demo -demo-select Acme     | main        | profileDetail.confirmDelete=true
+bar-vertical         | -demo -demo-bar             | floatingBar |
+bar-horizontal       | -demo -demo-bar-horizontal  | floatingBar |
+tray-panel           | -demo                       | trayPanel   | main.trayPanelShown=true
+settings             | -demo                       | settings    | main.settingsShown=true
+TABLE
+)
+
+failed=0
+while IFS='|' read -r name args window setting; do
+  name=$(echo "$name" | xargs); window=$(echo "$window" | xargs); setting=$(echo "$setting" | xargs)
+  [ -n "$name" ] || continue
+  file="$out/$name.png"
+  rm -f "$file"
+  # shellcheck disable=SC2086 # the arguments column is a word list
+  if TANDREL_SCREENSHOT="$file" TANDREL_SCREENSHOT_WINDOW="$window" TANDREL_SCREENSHOT_SET="$setting" \
+     timeout 60 xvfb-run -a -s "-screen 0 1600x1000x24" "$app" $args >"$out/$name.log" 2>&1 && [ -s "$file" ]; then
+    echo "✔ $file"
+    rm -f "$out/$name.log"
+  else
+    echo "✘ $name: no picture (see $out/$name.log)" >&2
+    failed=1
+  fi
+done <<<"$views"
+exit $failed

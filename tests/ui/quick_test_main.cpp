@@ -1,0 +1,38 @@
+// Qt Quick Test entry shared by the QML tests: registers the fonts, makes a demo-mode
+// store the Store singleton and lets the engine find the Tandrel module.
+#include "core/profile_store.h"
+#include "ui/store_singleton.h"
+#include "ui/theme/fonts.h"
+
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TandrelPlugin)
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        registerFonts();
+        m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app"), QStringLiteral("-demo")});
+        StoreSingleton::setInstance(m_store.get());
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void cleanupTestCase()
+    {
+        StoreSingleton::setInstance(nullptr);
+        m_store.reset();
+    }
+
+private:
+    std::unique_ptr<ProfileStore> m_store;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(TANDREL_TEST_NAME, Setup)
+
+#include "quick_test_main.moc"

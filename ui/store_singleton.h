@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/profile_store.h"
+
+#include <QtQml/qqml.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// Gives QML the one ProfileStore as the singleton `Store`. The app (or a test) makes the
+// store and hands it over before the first QML engine loads anything.
+struct StoreSingleton {
+    Q_GADGET
+    QML_FOREIGN(ProfileStore)
+    QML_NAMED_ELEMENT(Store)
+    QML_SINGLETON
+
+public:
+    static void setInstance(ProfileStore *store);
+    static ProfileStore *instance();
+    static ProfileStore *create(QQmlEngine *, QJSEngine *engine);
+};
