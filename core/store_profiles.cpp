@@ -104,10 +104,13 @@ void ProfileStore::remove(const Profile &profile, bool moveToTrash)
         try {
             ProfileHome::moveToTrash(profile.home);
         } catch (const ProfileError &failure) {
+            // Nothing else of the removal happens, so the user can try again.
             setError(failure.description());
+            return;
         }
         const QString folderName = QFileInfo(Paths::standardizedPath(profile.home)).fileName();
         ShellShortcut::removeZshAlias(folderName);
+        ShellShortcut::removeBashAlias(folderName);
         ShellShortcut::removeFishFunction(folderName);
     }
 

@@ -45,8 +45,10 @@ QStringList sharedItems(const QString &home);
 // One symbolic link to source at link, unless source is missing or something is at link.
 void linkIfMissing(const QString &source, const QString &link);
 
-// Removes the home's top-level links, then moves it to the user's trash. Homes outside the
-// profiles root (and realHome itself) are left alone without error. Throws ProfileError.
+// Moves the home to the Trash of its file system, then removes its top-level links there; a home
+// that is a link goes as the link. When the move fails nothing has changed. Homes outside the
+// profiles root, also through a link, and realHome itself are left alone without error.
+// Throws ProfileError.
 void moveToTrash(const QString &home);
 
 }

@@ -28,13 +28,8 @@ QString create(const QString &name, bool share, bool shellShortcut)
         arguments << QStringLiteral("--no-share");
     runScript(arguments);
 
-    if (shellShortcut) {
-        using ShellShortcut::Shell;
-        if (ShellShortcut::inUse(Shell::zsh) || !ShellShortcut::inUse(Shell::fish))
-            ShellShortcut::addZshAlias(name, home);
-        if (ShellShortcut::inUse(Shell::fish))
-            ShellShortcut::addFishFunction(name, home);
-    }
+    if (shellShortcut)
+        ShellShortcut::addForShellsInUse(name, home);
     return home;
 }
 

@@ -3,19 +3,21 @@
 #include "core/paths.h"
 #include "homes/login_shell.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringList>
+#include <QStringDecoder>
+#include <optional>
 
 namespace {
 const QString markerPrefix = QStringLiteral("# Antigravity profile: ");
 const QString managedMark = QStringLiteral("managed by Tandrel");
 
-QString zshrcPath()
+QString startupFilePath(ShellShortcut::Shell shell)
 {
-    return Paths::realHome() + QStringLiteral("/.zshrc");
+    return Paths::realHome() + (shell == ShellShortcut::Shell::bash ? QStringLiteral("/.bashrc") : QStringLiteral("/.zshrc"));
 }
 
 QString fishFunctionPath(const QString &name)
@@ -23,31 +25,43 @@ QString fishFunctionPath(const QString &name)
     return Paths::realHome() + QStringLiteral("/.config/fish/functions/agy-") + name + QStringLiteral(".fish");
 }
 
-std::optional<QString> readText(const QString &path)
+// The file's bytes when it can be read and is UTF-8 throughout. The text is then worked on as
+// bytes, so whatever we do not change comes back byte for byte.
+std::optional<QByteArray> readUtf8(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = strict.decode(bytes);
+    Q_UNUSED(decoded)
+    if (strict.hasError())
+        return std::nullopt;
+    return bytes;
 }
 
-bool writeAtomically(const QString &path, const QString &text)
+// QSaveFile replaces the file in one rename, keeps its permissions, refuses a file the user made
+// read-only, and writes through a link (a dotfiles folder) to the file it points to.
+bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(text.toUtf8());
+    file.write(bytes);
     return file.commit();
 }
 
-QString aliasPrefix(const QString &name)
+QByteArray aliasPrefix(const QString &name)
 {
-    return QStringLiteral("alias agy-") + name + QLatin1Char('=');
+    return QByteArrayLiteral("alias agy-") + name.toUtf8() + '=';
 }
 
-// The home sits inside double quotes inside a single-quoted alias value; escape what would end
-// either quoting, so an odd home still runs the intended command. Ordinary homes are unchanged.
-QString zshAliasValue(const QString &home)
+// What an agy-<name> shortcut runs, as shell text: agy with HOME set to the profile home, which
+// sits in double quotes, so what would end them is escaped.
+QString shortcutCommand([[maybe_unused]] const QString &name, const QString &home)
 {
     QString inDoubleQuotes;
     for (const QChar c : home) {
@@ -56,7 +70,13 @@ QString zshAliasValue(const QString &home)
         inDoubleQuotes += c;
     }
     // There is no keychain to unlock on Linux; the shortcut only sets HOME.
-    QString value = QStringLiteral("HOME=\"") + inDoubleQuotes + QStringLiteral("\" agy");
+    return QStringLiteral("HOME=\"") + inDoubleQuotes + QStringLiteral("\" agy");
+}
+
+// The shortcut's command inside a single-quoted alias value.
+QString aliasValue(const QString &name, const QString &home)
+{
+    QString value = shortcutCommand(name, home);
     value.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
     return value;
 }
@@ -78,32 +98,110 @@ bool fishNameAllowed(const QString &name)
     }
     return true;
 }
+
+void addAliasBlock(ShellShortcut::Shell shell, const QString &name, const QString &home)
+{
+    const QString path = startupFilePath(shell);
+    const bool exists = QFileInfo::exists(path);
+    QByteArray text;
+    if (exists) {
+        const std::optional<QByteArray> existing = readUtf8(path);
+        if (!existing)
+            return;
+        text = *existing;
+    }
+    if (text.contains(aliasPrefix(name)))
+        return;
+    const QString block = QLatin1Char('\n') + markerPrefix + name + QLatin1Char('\n') + QString::fromUtf8(aliasPrefix(name))
+                          + QLatin1Char('\'') + aliasValue(name, home) + QStringLiteral("'\n");
+    writeAtomically(path, text + block.toUtf8());
+}
+
+// Removes what addAliasBlock added: the marker line, the alias line right after it, and the
+// empty line before the marker (the block's own leading line break). A block appended to a file
+// whose last line had no line break takes that line break with it.
+void removeAliasBlock(ShellShortcut::Shell shell, const QString &name)
+{
+    const QString path = startupFilePath(shell);
+    const std::optional<QByteArray> text = readUtf8(path);
+    if (!text)
+        return;
+    const QByteArray marker = (markerPrefix + name).toUtf8();
+    const QByteArray alias = aliasPrefix(name);
+
+    const QByteArrayList lines = text->split('\n');
+    QList<bool> drop(lines.size(), false);
+    bool removedLastBlockAfterText = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i) != marker)
+            continue;
+        drop[i] = true;
+        qsizetype last = i;
+        if (i + 1 < lines.size() && lines.at(i + 1).startsWith(alias))
+            drop[last = i + 1] = true;
+        const bool emptyBefore = i > 0 && !drop.at(i - 1) && lines.at(i - 1).isEmpty();
+        if (emptyBefore)
+            drop[i - 1] = true;
+        // The block ended the file: "...text\n<marker>\n<alias>\n" came from "...text".
+        removedLastBlockAfterText = !emptyBefore && i > 0 && last + 2 == lines.size() && lines.last().isEmpty();
+    }
+    QByteArrayList kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!drop.at(i))
+            kept << lines.at(i);
+    }
+    if (kept.size() == lines.size())
+        return;
+    if (removedLastBlockAfterText && kept.size() >= 2 && kept.last().isEmpty() && !kept.at(kept.size() - 2).isEmpty())
+        kept.removeLast();
+    writeAtomically(path, kept.join('\n'));
+}
 }
 
 namespace ShellShortcut {
 
 bool inUse(Shell shell)
 {
-    const QString suffix = shell == Shell::zsh ? QStringLiteral("/zsh") : QStringLiteral("/fish");
-    const QString config = Paths::realHome() + (shell == Shell::zsh ? QStringLiteral("/.zshrc") : QStringLiteral("/.config/fish"));
-    return LoginShell::path().endsWith(suffix) || QFileInfo::exists(config);
+    QString suffix;
+    QString config;
+    switch (shell) {
+    case Shell::bash:
+        suffix = QStringLiteral("/bash");
+        config = QStringLiteral("/.bashrc");
+        break;
+    case Shell::zsh:
+        suffix = QStringLiteral("/zsh");
+        config = QStringLiteral("/.zshrc");
+        break;
+    case Shell::fish:
+        suffix = QStringLiteral("/fish");
+        config = QStringLiteral("/.config/fish");
+        break;
+    }
+    return LoginShell::path().endsWith(suffix) || QFileInfo::exists(Paths::realHome() + config);
+}
+
+void addForShellsInUse(const QString &name, const QString &home)
+{
+    const bool bash = inUse(Shell::bash);
+    const bool zsh = inUse(Shell::zsh);
+    const bool fish = inUse(Shell::fish);
+    if (bash)
+        addBashAlias(name, home);
+    if (zsh || (!bash && !fish))
+        addZshAlias(name, home);
+    if (fish)
+        addFishFunction(name, home);
 }
 
 void addZshAlias(const QString &name, const QString &home)
 {
-    const QString path = zshrcPath();
-    if (readText(path).value_or(QString()).contains(aliasPrefix(name)))
-        return;
+    addAliasBlock(Shell::zsh, name, home);
+}
 
-    const QString block = QLatin1Char('\n') + markerPrefix + name + QLatin1Char('\n') + aliasPrefix(name) + QLatin1Char('\'')
-                          + zshAliasValue(home) + QStringLiteral("'\n");
-    QFile file(path);
-    if (!file.exists()) {
-        writeAtomically(path, block);
-        return;
-    }
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(block.toUtf8());
+void addBashAlias(const QString &name, const QString &home)
+{
+    addAliasBlock(Shell::bash, name, home);
 }
 
 void addFishFunction(const QString &name, const QString &home)
@@ -120,30 +218,24 @@ void addFishFunction(const QString &name, const QString &home)
                          + name + QStringLiteral("'\n") + QStringLiteral("    env HOME='") + q + QStringLiteral("' agy $argv\n")
                          + QStringLiteral("end\n");
     QDir().mkpath(QFileInfo(path).absolutePath());
-    writeAtomically(path, text);
+    writeAtomically(path, text.toUtf8());
 }
 
 void removeZshAlias(const QString &name)
 {
-    const QString path = zshrcPath();
-    const std::optional<QString> text = readText(path);
-    if (!text)
-        return;
-    const QString marker = markerPrefix + name;
-    const QString alias = aliasPrefix(name);
-    QStringList kept;
-    for (const QString &line : text->split(QLatin1Char('\n'))) {
-        if (line != marker && !line.startsWith(alias))
-            kept << line;
-    }
-    writeAtomically(path, kept.join(QLatin1Char('\n')));
+    removeAliasBlock(Shell::zsh, name);
+}
+
+void removeBashAlias(const QString &name)
+{
+    removeAliasBlock(Shell::bash, name);
 }
 
 void removeFishFunction(const QString &name)
 {
     const QString path = fishFunctionPath(name);
-    const std::optional<QString> text = readText(path);
-    if (text && text->contains(managedMark))
+    const std::optional<QByteArray> text = readUtf8(path);
+    if (text && text->contains(managedMark.toUtf8()))
         QFile::remove(path);
 }
 

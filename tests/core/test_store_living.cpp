@@ -2,6 +2,7 @@
 #include "core/preferences.h"
 #include "core/profile_store.h"
 #include "core/profiles_file.h"
+#include "homes/login_shell.h"
 #include "homes/profile_home.h"
 #include "platform/process_table.h"
 
@@ -64,6 +65,8 @@ private slots:
         QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         Paths::overrideRealHomeForTesting(m_home);
         ProfileHome::overrideScriptPathForTesting(qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel"));
+        // The shortcut goes to ~/.zshrc whatever the account's own login shell is.
+        LoginShell::overrideForTesting(QStringLiteral("/bin/zsh"));
 
         // The terminal window's login shell finds the fake agy first on its PATH.
         QVERIFY(QFile::copy(fixture(QStringLiteral("fake-terminal/fake-terminal")), bin + QStringLiteral("/x-terminal-emulator")));

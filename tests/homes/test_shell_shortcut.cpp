@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using ShellShortcut::Shell;
 
@@ -54,6 +55,23 @@ class TestShellShortcut : public QObject
         return QString::fromUtf8(home->read(QStringLiteral("agy-out")));
     }
 
+    // The setup script asks the account database for the login shell; this getent, first on the
+    // script's PATH, answers for the account.
+    void scriptSeesLoginShell(const QString &shell) const
+    {
+        home->write(QStringLiteral(".local/bin/getent"),
+                    QStringLiteral("#!/bin/sh\nprintf 'u:x:%s:%s::/nonexistent:%s\\n' \"$(id -u)\" \"$(id -g)\" '%1'\n")
+                        .arg(shell)
+                        .toUtf8());
+        QFile::setPermissions(home->at(QStringLiteral(".local/bin/getent")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    static int mode(const QString &path)
+    {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    }
+
 private slots:
     void init()
     {
@@ -98,7 +116,7 @@ private slots:
         ShellShortcut::addZshAlias(QStringLiteral("work"), QStringLiteral("/h/work"));
         ShellShortcut::addZshAlias(QStringLiteral("work2"), QStringLiteral("/h/work2"));
         ShellShortcut::removeZshAlias(QStringLiteral("work"));
-        QCOMPARE(zshrc(), before + QStringLiteral("\n") + aliasBlock("work2", "/h/work2"));
+        QCOMPARE(zshrc(), before + aliasBlock("work2", "/h/work2"));
 
         QFile::remove(home->at(QStringLiteral(".zshrc")));
         ShellShortcut::removeZshAlias(QStringLiteral("work2"));
@@ -152,51 +170,191 @@ private slots:
     {
         QTest::addColumn<QString>("loginShell");
         QTest::addColumn<QStringList>("configs");
+        QTest::addColumn<bool>("bash");
         QTest::addColumn<bool>("zsh");
         QTest::addColumn<bool>("fish");
-        QTest::newRow("zsh login") << "/bin/zsh" << QStringList() << true << false;
-        QTest::newRow("fish login") << "/usr/local/bin/fish" << QStringList() << false << true;
-        QTest::newRow("bash, no configs") << "/bin/bash" << QStringList() << false << false;
-        QTest::newRow("bash with both configs") << "/bin/bash" << QStringList{".zshrc", ".config/fish/"} << true << true;
-        QTest::newRow("unknown shell, fish config") << "" << QStringList{".config/fish/"} << false << true;
-        QTest::newRow("zsh-like name") << "/bin/zshell" << QStringList() << false << false;
+        QTest::newRow("zsh login") << "/bin/zsh" << QStringList() << false << true << false;
+        QTest::newRow("fish login") << "/usr/local/bin/fish" << QStringList() << false << false << true;
+        QTest::newRow("bash login") << "/bin/bash" << QStringList() << true << false << false;
+        QTest::newRow("bash with every config") << "/bin/bash" << QStringList{".zshrc", ".config/fish/"} << true << true << true;
+        QTest::newRow("unknown shell, bashrc") << "" << QStringList{".bashrc"} << true << false << false;
+        QTest::newRow("unknown shell, fish config") << "" << QStringList{".config/fish/"} << false << false << true;
+        QTest::newRow("zsh-like name") << "/bin/zshell" << QStringList() << false << false << false;
+        QTest::newRow("bash-like name") << "/bin/rbash" << QStringList() << false << false << false;
     }
     void shellInUse()
     {
         QFETCH(QString, loginShell);
         QFETCH(QStringList, configs);
+        QFETCH(bool, bash);
         QFETCH(bool, zsh);
         QFETCH(bool, fish);
         LoginShell::overrideForTesting(loginShell);
         for (const QString &config : configs)
             config.endsWith(u'/') ? home->makeFolder(config) : home->write(config, "");
+        QCOMPARE(ShellShortcut::inUse(Shell::bash), bash);
         QCOMPARE(ShellShortcut::inUse(Shell::zsh), zsh);
         QCOMPARE(ShellShortcut::inUse(Shell::fish), fish);
     }
 
+    // The app and the setup script pick the same shells.
     void createWritesTheRightShortcuts_data()
     {
         QTest::addColumn<QString>("loginShell");
+        QTest::addColumn<QStringList>("configs");
         QTest::addColumn<bool>("shortcut");
+        QTest::addColumn<bool>("bashWritten");
         QTest::addColumn<bool>("zshWritten");
         QTest::addColumn<bool>("fishWritten");
-        QTest::newRow("zsh user") << "/bin/zsh" << true << true << false;
-        QTest::newRow("fish user") << "/usr/bin/fish" << true << false << true;
-        QTest::newRow("neither shell") << "/bin/bash" << true << true << false;
-        QTest::newRow("no shortcut asked") << "/bin/zsh" << false << false << false;
+        QTest::newRow("zsh user") << "/bin/zsh" << QStringList() << true << false << true << false;
+        QTest::newRow("fish user") << "/usr/bin/fish" << QStringList() << true << false << false << true;
+        QTest::newRow("bash user") << "/bin/bash" << QStringList() << true << true << false << false;
+        QTest::newRow("bash user with a zshrc") << "/bin/bash" << QStringList{".zshrc"} << true << true << true << false;
+        QTest::newRow("no shell in use") << "/bin/sh" << QStringList() << true << false << true << false;
+        QTest::newRow("no account shell, bashrc") << "" << QStringList{".bashrc"} << true << true << false << false;
+        QTest::newRow("no shortcut asked") << "/bin/bash" << QStringList() << false << false << false << false;
     }
     void createWritesTheRightShortcuts()
     {
         QFETCH(QString, loginShell);
+        QFETCH(QStringList, configs);
         QFETCH(bool, shortcut);
+        QFETCH(bool, bashWritten);
         QFETCH(bool, zshWritten);
         QFETCH(bool, fishWritten);
         LoginShell::overrideForTesting(loginShell);
+        scriptSeesLoginShell(loginShell);
+        for (const QString &config : configs)
+            home->write(config, "");
+
         const QString work = ProfileHome::create(QStringLiteral("work"), false, shortcut);
-        QCOMPARE(QFileInfo::exists(home->at(QStringLiteral(".zshrc"))), zshWritten);
-        if (zshWritten)
-            QCOMPARE(zshrc(), aliasBlock("work", work));
+        QStringList arguments{QStringLiteral("create"), QStringLiteral("other")};
+        if (!shortcut)
+            arguments << QStringLiteral("--no-alias");
+        ProfileHome::runScript(arguments);
+        const QString other = ProfileHome::path(QStringLiteral("other"));
+
+        const QString expected = aliasBlock("work", work) + aliasBlock("other", other);
+        QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".bashrc"))), bashWritten ? expected : QString());
+        QCOMPARE(zshrc(), zshWritten ? expected : QString());
         QCOMPARE(QFileInfo::exists(fishFile("work")), fishWritten);
+        QCOMPARE(QFileInfo::exists(fishFile("other")), fishWritten);
+    }
+
+    // Only the app's own block goes; add and remove leave the file as it was, byte for byte.
+    void removingTakesOnlyTheBlock_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("userAlias");
+        QTest::newRow("ends with a line break") << QByteArray("export A=1\n") << QByteArray();
+        QTest::newRow("no final line break") << QByteArray("export A=1") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("blank lines of the user's") << QByteArray("a\n\n\n") << QByteArray();
+        QTest::newRow("non-ASCII text") << QByteArray("# café ☕\n") << QByteArray();
+        QTest::newRow("the user's own alias") << QByteArray("export A=1\n") << QByteArray("alias agy-work='agy --mine'\n");
+        QTest::newRow("the user's own alias, unterminated") << QByteArray("x\n") << QByteArray("alias agy-work='agy --mine'");
+    }
+    void removingTakesOnlyTheBlock()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, userAlias);
+        const QByteArray start = before + userAlias;
+        home->write(QStringLiteral(".zshrc"), start);
+        for (int round = 0; round < 3; ++round) {
+            ShellShortcut::addZshAlias(QStringLiteral("work"), QStringLiteral("/h/work"));
+            ShellShortcut::removeZshAlias(QStringLiteral("work"));
+            QCOMPARE(home->read(QStringLiteral(".zshrc")), start);
+        }
+
+        // A user alias below the block stays; the block above it goes.
+        if (!userAlias.isEmpty())
+            return;
+        ShellShortcut::addZshAlias(QStringLiteral("work"), QStringLiteral("/h/work"));
+        const QByteArray mine = "alias agy-work='agy --mine'\n";
+        home->write(QStringLiteral(".zshrc"), home->read(QStringLiteral(".zshrc")) + mine);
+        ShellShortcut::removeZshAlias(QStringLiteral("work"));
+        QCOMPARE(home->read(QStringLiteral(".zshrc")), before + (before.isEmpty() || before.endsWith('\n') ? "" : "\n") + mine);
+    }
+
+    // A start-up file that is not UTF-8 is left exactly as it is by the app and by the script.
+    void filesThatAreNotUtf8StayAsTheyAre_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("Latin-1 comment") << QByteArray("# caf\xE9\n") << false;
+        QTest::newRow("overlong slash") << QByteArray("# \xC0\xAF\n") << false;
+        QTest::newRow("lone continuation byte") << QByteArray("# \x80\n") << false;
+        QTest::newRow("encoded surrogate") << QByteArray("# \xED\xA0\x80\n") << false;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("# \xF4\x90\x80\x80\n") << false;
+        QTest::newRow("cut short at the end") << QByteArray("# \xE2\x82") << false;
+        QTest::newRow("UTF-8") << QByteArray("# caf\xC3\xA9 \xF0\x9F\x98\x80\n") << true;
+    }
+    void filesThatAreNotUtf8StayAsTheyAre()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, utf8);
+        LoginShell::overrideForTesting(QStringLiteral("/bin/bash"));
+        scriptSeesLoginShell(QStringLiteral("/bin/bash"));
+        const QByteArray block = aliasBlock("work", "/h/work").toUtf8();
+        const QString fishWork = QStringLiteral(".config/fish/functions/agy-work.fish");
+        for (const char *file : {".zshrc", ".bashrc"})
+            home->write(QString::fromLatin1(file), text + block);
+        home->write(fishWork, "# Antigravity profile: work (managed by Tandrel)\n" + text);
+
+        ShellShortcut::removeZshAlias(QStringLiteral("work"));
+        ShellShortcut::removeBashAlias(QStringLiteral("work"));
+        ShellShortcut::removeFishFunction(QStringLiteral("work"));
+        ProfileHome::create(QStringLiteral("app"), false, true);
+        ProfileHome::runScript({QStringLiteral("create"), QStringLiteral("script")});
+
+        for (const char *file : {".zshrc", ".bashrc"}) {
+            const QByteArray now = home->read(QString::fromLatin1(file));
+            if (utf8) {
+                QVERIFY2(!now.contains("agy-work") && now.contains("alias agy-app=") && now.contains("alias agy-script="), file);
+                QVERIFY(now.startsWith(text));
+            } else {
+                QCOMPARE(now, text + block);
+            }
+        }
+        QCOMPARE(QFileInfo::exists(home->at(fishWork)), !utf8);
+    }
+
+    // Rewrites replace the file in one step, keep its mode, and keep a dotfiles link a link.
+    void rewritesKeepTheFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("fileMode");
+        QTest::newRow("private file") << false << 0600;
+        QTest::newRow("group-readable file") << false << 0640;
+        QTest::newRow("link into a dotfiles folder") << true << 0644;
+    }
+    void rewritesKeepTheFileAsItWas()
+    {
+        QFETCH(bool, linked);
+        QFETCH(int, fileMode);
+        LoginShell::overrideForTesting(QStringLiteral("/bin/bash"));
+        scriptSeesLoginShell(QStringLiteral("/bin/bash"));
+        const QString real = linked ? home->at(QStringLiteral("dotfiles/bashrc")) : home->at(QStringLiteral(".bashrc"));
+        TemporaryHome::writeFile(real, "export A=1\n");
+        QFile::setPermissions(real, QFileDevice::Permissions());
+        QVERIFY(::chmod(QFile::encodeName(real).constData(), mode_t(fileMode)) == 0);
+        if (linked)
+            QVERIFY(QFile::link(QStringLiteral("dotfiles/bashrc"), home->at(QStringLiteral(".bashrc"))));
+
+        auto check = [&](const char *step, bool withScript) {
+            QVERIFY2(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink() == linked, step);
+            QVERIFY2(mode(real) == fileMode, step);
+            const QByteArray now = TemporaryHome::readFile(real);
+            QVERIFY2(now.startsWith("export A=1\n") && now.contains("alias agy-script=") == withScript, step);
+            QVERIFY2(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden).size() == 1, step);
+        };
+        ShellShortcut::addBashAlias(QStringLiteral("app"), QStringLiteral("/h/app"));
+        check("app adds", false);
+        ProfileHome::runScript({QStringLiteral("create"), QStringLiteral("script")});
+        check("script adds", true);
+        ShellShortcut::removeBashAlias(QStringLiteral("app"));
+        check("app removes", true);
+        QVERIFY(!TemporaryHome::readFile(real).contains("agy-app"));
     }
 
     // A home with quotes, "$" or backquotes must not break out of the alias's quoting.
