@@ -4,10 +4,39 @@
 #include "homes/profile_home.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 #include <QtTest>
 #include <memory>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Pairs = QList<QPair<QString, QString>>;
+
+// A small file system of its own (tmpfs), for moves that cross devices. Mounting needs root;
+// without it the tests that need one are skipped.
+class SecondFileSystem
+{
+public:
+    SecondFileSystem()
+    {
+        m_mounted = m_dir.isValid()
+                    && ::mount("tandrel-test", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=8m,mode=0755") == 0;
+    }
+    ~SecondFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    SecondFileSystem(const SecondFileSystem &) = delete;
+    SecondFileSystem &operator=(const SecondFileSystem &) = delete;
+    bool isMounted() const { return m_mounted; }
+    QString path() const { return QFileInfo(m_dir.path()).canonicalFilePath(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
 
 // Finding, linking and trashing profile homes on real files in a temporary home.
 class TestProfileHome : public QObject
@@ -25,6 +54,41 @@ class TestProfileHome : public QObject
 
     static bool isLink(const QString &path) { return QFileInfo(path).isSymLink(); }
     static bool existsAtAll(const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+
+    static int mode(const QString &path)
+    {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    }
+
+    static QString failureOf(const QString &home)
+    {
+        try {
+            ProfileHome::moveToTrash(home);
+        } catch (const ProfileError &error) {
+            return error.message;
+        }
+        return {};
+    }
+
+    // A profile home as the setup script leaves it: links into the user's set-up in every folder
+    // that the Trash clears.
+    QStringList linkedProfile(const QString &folder) const
+    {
+        home->write(".gitconfig", "user's git");
+        home->write(".gemini/config/skills/s.md", "user's skill");
+        TemporaryHome::writeFile(folder + "/" + QLatin1String(ProfileHome::markerFileName), "");
+        TemporaryHome::writeFile(folder + "/notes.txt", "profile notes");
+        QStringList links;
+        for (const char *link : {".gitconfig", "Library/Preferences/p", "Library/Application Support/a", ".config/gh",
+                                 ".gemini/GEMINI.md", ".gemini/config/skills"}) {
+            const QString path = folder + "/" + QLatin1String(link);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile::link(home->at(".gemini/config/skills"), path);
+            links << QString::fromLatin1(link);
+        }
+        return links;
+    }
 
     QString trashed(const QString &name) const { return home->at(QStringLiteral(".local/share/Trash/files/") + name); }
     QString trashInfo(const QString &name) const
@@ -174,6 +238,7 @@ private slots:
         QTest::newRow("climbing out twice") << "/.tandrel/work/../../Documents";
         QTest::newRow("the root itself") << "/.tandrel/";
         QTest::newRow("tilde climbing out") << "~/.tandrel/../Documents";
+        QTest::newRow("through a linked folder in the root") << "/.tandrel/docs-link/inner";
     }
     void trashLeavesEverythingElseAlone()
     {
@@ -181,6 +246,8 @@ private slots:
         home->write("Documents/letter.txt", "dear");
         QFile::link(home->at("Documents/letter.txt"), home->at("Documents/link"));
         QFile::link(home->at("Documents/letter.txt"), home->at("top-link"));
+        home->makeFolder("Documents/inner");
+        QFile::link(home->at("Documents/letter.txt"), home->at("Documents/inner/link"));
         markedFolder("work");
         QFile::link(home->at("Documents"), root() + "/docs-link");
 
@@ -188,24 +255,168 @@ private slots:
         ProfileHome::moveToTrash(path);
 
         QVERIFY(isLink(home->at("Documents/link")));
+        QVERIFY(isLink(home->at("Documents/inner/link")));
         QVERIFY(isLink(home->at("top-link")));
         QVERIFY(isLink(root() + "/docs-link"));
         QVERIFY(QFileInfo::exists(root() + "/work"));
         QVERIFY(!QFileInfo::exists(home->at(".local/share/Trash")));
     }
 
+    // Nothing is changed through a link: not a live profile's links, not a folder elsewhere.
+    void trashingALinkedHomeMovesOnlyTheLink_data()
+    {
+        QTest::addColumn<QString>("pointsAt");
+        QTest::newRow("another profile") << ".tandrel/keep";
+        QTest::newRow("a folder outside the root") << "Documents/keep";
+    }
     void trashingALinkedHomeMovesOnlyTheLink()
     {
-        home->write("Documents/letter.txt", "dear");
-        QFile::link(home->at("Documents/letter.txt"), home->at("Documents/link"));
-        markedFolder("work");
-        QFile::link(home->at("Documents"), root() + "/linked");
+        QFETCH(QString, pointsAt);
+        const QString keep = home->at(pointsAt);
+        const QStringList links = linkedProfile(keep);
+        QDir().mkpath(root());
+        QVERIFY(QFile::link(keep, root() + "/twin"));
 
-        ProfileHome::moveToTrash(root() + "/linked");
+        ProfileHome::moveToTrash(root() + "/twin");
 
-        QVERIFY(isLink(trashed("linked")));
-        QVERIFY(isLink(home->at("Documents/link")));
-        QCOMPARE(home->read("Documents/letter.txt"), QByteArray("dear"));
+        QVERIFY(!existsAtAll(root() + "/twin"));
+        QCOMPARE(QFileInfo(trashed("twin")).symLinkTarget(), keep);
+        for (const QString &link : links)
+            QVERIFY2(isLink(keep + "/" + link), qPrintable(link));
+        QCOMPARE(TemporaryHome::readFile(keep + "/notes.txt"), QByteArray("profile notes"));
+    }
+
+    // A move that fails changes nothing: no link removed, nothing left in the Trash.
+    void aFailedMoveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("Trash folder is a file") << "trash file";
+        QTest::newRow("Trash files folder is a file") << "files file";
+        QTest::newRow("home is a mount point") << "mount point";
+    }
+    void aFailedMoveChangesNothing()
+    {
+        QFETCH(QString, obstacle);
+        const QString work = root() + "/work";
+        SecondFileSystem mounted;
+        if (obstacle == "trash file") {
+            home->write(".local/share/Trash", "not a folder");
+        } else if (obstacle == "files file") {
+            home->write(".local/share/Trash/files", "not a folder");
+        } else {
+            QDir().mkpath(work);
+            if (!mounted.isMounted() || ::mount("tandrel-home", QFile::encodeName(work).constData(), "tmpfs", 0, "size=1m") != 0)
+                QSKIP("mounting a file system needs root");
+        }
+        const QStringList links = linkedProfile(work);
+
+        const QString failure = failureOf(work);
+        QStringList kept;
+        for (const QString &link : links) {
+            if (isLink(work + "/" + link))
+                kept << link;
+        }
+        const bool notesKept = QFileInfo::exists(work + "/notes.txt");
+        if (obstacle == "mount point")
+            ::umount2(QFile::encodeName(work).constData(), MNT_DETACH);
+
+        QVERIFY2(failure.startsWith("Couldn't move ~/.tandrel/work to the Trash ("), qPrintable(failure));
+        QCOMPARE(kept, links);
+        QVERIFY(notesKept);
+        QVERIFY(QDir(home->at(".local/share/Trash/info")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // A name that fills NAME_MAX is cut, whole characters only, so it and its .trashinfo fit.
+    void longNamesAreShortened_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("250 ASCII letters") << QString(250, u'a');
+        QTest::newRow("125 two-byte letters") << QString(125, QChar(0xE9));
+        QTest::newRow("83 three-byte letters") << QString(83, QChar(0x263A));
+    }
+    void longNamesAreShortened()
+    {
+        QFETCH(QString, name);
+        const QString work = root() + "/" + name;
+        QStringList trashedNames;
+        for (int round = 1; round <= 2; ++round) {
+            TemporaryHome::writeFile(work + "/round", QByteArray::number(round));
+            QCOMPARE(failureOf(work), QString());
+            QVERIFY(!existsAtAll(work));
+        }
+        const QStringList files = QDir(home->at(".local/share/Trash/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(files.size(), 2);
+        for (const QString &file : files) {
+            const QByteArray bytes = QFile::encodeName(file);
+            QVERIFY(bytes.size() + 10 <= 255);
+            QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = strict.decode(bytes);
+            QVERIFY2(!strict.hasError() && !decoded.isEmpty(), bytes.constData());
+            QVERIFY(name.startsWith(file.section(u'.', 0, 0)));
+            QVERIFY(trashInfo(file).contains(QStringLiteral("Path=") + QString::fromUtf8(QFile::encodeName(work).toPercentEncoding("/")) + "\n"));
+        }
+        QByteArrayList rounds{TemporaryHome::readFile(trashed(files.first()) + "/round"),
+                              TemporaryHome::readFile(trashed(files.last()) + "/round")};
+        std::sort(rounds.begin(), rounds.end());
+        QCOMPARE(rounds, (QByteArrayList{"1", "2"}));
+    }
+
+    // Profiles kept on another disk go to the Trash of that disk, in one rename.
+    void trashOnAnotherFileSystem_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("trashFolder");
+        const QString uid = QString::number(::getuid());
+        QTest::newRow("no .Trash") << "" << ".Trash-" + uid;
+        QTest::newRow("sticky .Trash") << "sticky" << ".Trash/" + uid;
+        QTest::newRow(".Trash without the sticky bit") << "not sticky" << ".Trash-" + uid;
+        QTest::newRow(".Trash is a link to a sticky folder") << "linked sticky" << ".Trash-" + uid;
+        QTest::newRow("home trash on that disk too") << "home trash there" << "";
+    }
+    void trashOnAnotherFileSystem()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(QString, trashFolder);
+        SecondFileSystem disk;
+        if (!disk.isMounted())
+            QSKIP("mounting a second file system needs root");
+        const QString top = disk.path();
+        QVERIFY(QDir().mkpath(top + "/profiles"));
+        QVERIFY(QFile::link(top + "/profiles", root()));
+        if (setUp == "sticky" || setUp == "not sticky")
+            QVERIFY(QDir().mkpath(top + "/.Trash"));
+        if (setUp == "sticky")
+            QVERIFY(::chmod(QFile::encodeName(top + "/.Trash").constData(), 01777) == 0);
+        if (setUp == "not sticky")
+            QVERIFY(::chmod(QFile::encodeName(top + "/.Trash").constData(), 0777) == 0);
+        if (setUp == "linked sticky") {
+            QVERIFY(QDir().mkpath(top + "/shared-trash"));
+            QVERIFY(::chmod(QFile::encodeName(top + "/shared-trash").constData(), 01777) == 0);
+            QVERIFY(QFile::link(top + "/shared-trash", top + "/.Trash"));
+        }
+        if (setUp == "home trash there") {
+            QVERIFY(QDir().mkpath(top + "/share") && QDir().mkpath(home->at(".local")));
+            QVERIFY(QFile::link(top + "/share", home->at(".local/share")));
+        }
+        const QStringList links = linkedProfile(top + "/profiles/work");
+
+        QCOMPARE(failureOf(root() + "/work"), QString());
+
+        QVERIFY(!existsAtAll(top + "/profiles/work"));
+        const QString trash = trashFolder.isEmpty() ? top + "/share/Trash" : top + "/" + trashFolder;
+        QCOMPARE(TemporaryHome::readFile(trash + "/files/work/notes.txt"), QByteArray("profile notes"));
+        for (const QString &link : links)
+            QVERIFY2(!existsAtAll(trash + "/files/work/" + link), qPrintable(link));
+        QCOMPARE(home->read(".gemini/config/skills/s.md"), QByteArray("user's skill"));
+        const QString path = trashFolder.isEmpty() ? top + "/profiles/work" : QStringLiteral("profiles/work");
+        QVERIFY2(TemporaryHome::readFile(trash + "/info/work.trashinfo").startsWith("[Trash Info]\nPath=" + path.toUtf8() + "\nDeletionDate="),
+                 TemporaryHome::readFile(trash + "/info/work.trashinfo").constData());
+        if (!trashFolder.isEmpty()) {
+            QCOMPARE(mode(trash), 0700);
+            QVERIFY(!QFileInfo::exists(home->at(".local/share/Trash")));
+        }
+        if (setUp == "linked sticky")
+            QVERIFY(QDir(top + "/shared-trash").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
     void trashFailureIsReported()

@@ -349,6 +349,48 @@ private slots:
         QCOMPARE(output, QByteArray("✘ HOME is not set; it should be your home folder.\n"));
     }
 
+    // A create killed at any of these points leaves the name usable: the folder is either not
+    // there or a profile, and running create again finishes it with nothing stray left over.
+    void aKilledCreateLeavesTheNameUsable_data()
+    {
+        QTest::addColumn<QString>("killBefore");
+        QTest::newRow("writing the marker") << "printf*marker_name*";
+        QTest::newRow("moving the new folder into place") << "mv *";
+        QTest::newRow("linking the keychain draft") << "ln *draft*keychain*";
+        QTest::newRow("removing the keychain draft") << "rm -f*draft*";
+    }
+    void aKilledCreateLeavesTheNameUsable()
+    {
+        QFETCH(QString, killBefore);
+        // bash reads BASH_ENV before the script: this trap kills the script (SIGKILL, nothing of its
+        // own runs) right before the first command that matches.
+        home->write(QStringLiteral("kill-at"),
+                    "set -o functrace\n"
+                    "trap 'if [ \"$BASHPID\" = \"$$\" ] && [[ $BASH_COMMAND == $TANDREL_KILL_BEFORE ]]; then kill -9 $$; fi' DEBUG\n");
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        environment.insert(QStringLiteral("BASH_ENV"), home->at(QStringLiteral("kill-at")));
+        environment.insert(QStringLiteral("TANDREL_KILL_BEFORE"), killBefore);
+        killed.setProcessEnvironment(environment);
+        killed.setStandardInputFile(QProcess::nullDevice());
+        killed.setProcessChannelMode(QProcess::MergedChannels);
+        killed.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), QStringLiteral("create"), QStringLiteral("work"),
+                                                   QStringLiteral("--no-alias")});
+        QVERIFY(killed.waitForFinished(-1));
+        QVERIFY2(killed.exitStatus() == QProcess::CrashExit, killed.readAll().constData());
+
+        const QFileInfo left(profile());
+        QVERIFY(!(left.exists() || left.isSymLink()) || QFileInfo::exists(profile(QLatin1String(ProfileHome::markerFileName))));
+
+        QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
+        QCOMPARE(TemporaryHome::readFile(profile(QStringLiteral("Library/Keychains/login.keychain-db"))), QByteArray(R"({"items":[]})"));
+        QCOMPARE(QDir(profile(QStringLiteral("Library/Keychains"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("login.keychain-db")});
+        QCOMPARE(QDir(home->at(QStringLiteral(".tandrel"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("work")});
+    }
+
     void inAProfileShellItStillUsesTheRealHome()
     {
         ProfileHome::create(QStringLiteral("work"), false, false);
