@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QVariant>
+#include <optional>
+
+class QSettings;
+
+// Where the floating bar goes: its frame is kept in the preferences under "FloatingBar"
+// and used again only while it lies wholly on some screen's available area.
+namespace FloatingBarFrame {
+
+inline constexpr char key[] = "FloatingBar";
+
+// A stored frame, or none when the value is absent, unreadable or empty.
+std::optional<QRect> fromStored(const QVariant &stored);
+QVariant toStored(const QRect &frame);
+
+std::optional<QRect> load(const QSettings &settings);
+void save(QSettings &settings, const QRect &frame);
+
+// The default place: top-left corner 96 from the right edge of the primary screen's
+// available area and 160 above its middle, moved in just enough to keep the bar on it.
+QPoint defaultTopLeft(const QRect &primaryAvailable, const QSize &size);
+
+// The saved frame when some screen's available area holds all of it, else the default
+// place; without any screen, the saved frame's corner or the origin.
+QPoint placement(const std::optional<QRect> &saved, const QSize &size, const QList<QRect> &availableAreas,
+                 const std::optional<QRect> &primaryAvailable);
+
+}
