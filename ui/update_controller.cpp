@@ -123,7 +123,7 @@ void UpdateController::check(bool userInitiated)
     m_userInitiated = userInitiated;
     if (!configured()) {
         if (userInitiated) {
-            setOutcome(Status::notSetUp, QStringLiteral("This build of Tandrel has no update feed."));
+            setOutcome(Status::NotSetUp, QStringLiteral("This build of Tandrel has no update feed."));
             setPresenting(true);
         }
         emit checkFinished();
@@ -140,7 +140,7 @@ void UpdateController::check(bool userInitiated)
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] { finish(reply); });
     m_deadline.start();
-    setOutcome(Status::checking, {});
+    setOutcome(Status::Checking, {});
     if (userInitiated)
         setPresenting(true);
 }
@@ -153,40 +153,40 @@ void UpdateController::finish(QNetworkReply *reply)
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_timedOut) {
-        setOutcome(Status::failed,
+        setOutcome(Status::Failed,
                    QStringLiteral("The update server did not answer within %1 seconds.").arg(seconds(m_options.timeout)));
     } else if (reply->error() == QNetworkReply::InsecureRedirectError) {
         const QUrl target = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
-        setOutcome(Status::failed, QStringLiteral("The update feed sent Tandrel to another server (%1), which it does not follow.")
+        setOutcome(Status::Failed, QStringLiteral("The update feed sent Tandrel to another server (%1), which it does not follow.")
                                        .arg(target.host().isEmpty() ? target.toString() : target.host()));
     } else if (status >= 300 || (reply->error() != QNetworkReply::NoError && status != 0)) {
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        setOutcome(Status::failed, QStringLiteral("The update server answered %1%2.")
+        setOutcome(Status::Failed, QStringLiteral("The update server answered %1%2.")
                                        .arg(status)
                                        .arg(reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
     } else if (reply->error() != QNetworkReply::NoError) {
-        setOutcome(Status::failed, QStringLiteral("The update server could not be reached: %1.").arg(reply->errorString()));
+        setOutcome(Status::Failed, QStringLiteral("The update server could not be reached: %1.").arg(reply->errorString()));
     } else {
         const auto newest = Appcast::newestRelease(reply->readAll());
         if (const auto *problem = std::get_if<QString>(&newest))
-            setOutcome(Status::failed, *problem);
+            setOutcome(Status::Failed, *problem);
         else if (const auto &release = std::get<Appcast::Release>(newest);
                  Appcast::compareVersions(release.version, m_options.currentVersion) > 0)
-            setOutcome(Status::available, {}, release);
+            setOutcome(Status::Available, {}, release);
         else
-            setOutcome(Status::upToDate,
+            setOutcome(Status::UpToDate,
                        QStringLiteral("Tandrel %1 is the newest version available.").arg(m_options.currentVersion));
     }
 
     // A background check speaks only of a release the user has not chosen to skip.
     if (!m_userInitiated) {
-        const bool worthTelling = m_status == Status::available
+        const bool worthTelling = m_status == Status::Available
                                   && !(Appcast::versionParts(skippedVersion())
                                        && Appcast::compareVersions(m_release.version, skippedVersion()) == 0);
         if (worthTelling)
             setPresenting(true);
         else if (!m_presenting)
-            setOutcome(Status::idle, {});
+            setOutcome(Status::Idle, {});
     }
     emit checkFinished();
 }
@@ -233,5 +233,5 @@ void UpdateController::dismiss()
     m_userInitiated = false;
     setPresenting(false);
     if (!m_reply)
-        setOutcome(Status::idle, {});
+        setOutcome(Status::Idle, {});
 }

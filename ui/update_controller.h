@@ -34,12 +34,12 @@ class UpdateController : public QObject
 
 public:
     enum class Status {
-        idle,
-        checking,
-        upToDate,
-        available, // a newer release: availableVersion, notes
-        failed,    // message says why
-        notSetUp   // this build has no update feed
+        Idle,
+        Checking,
+        UpToDate,
+        Available, // a newer release: availableVersion, notes
+        Failed,    // message says why
+        NotSetUp   // this build has no update feed
     };
     Q_ENUM(Status)
 
@@ -101,7 +101,7 @@ private:
 
     Options m_options;
     bool m_automatic = true;
-    Status m_status = Status::idle;
+    Status m_status = Status::Idle;
     bool m_presenting = false;
     bool m_userInitiated = false;
     bool m_timedOut = false;

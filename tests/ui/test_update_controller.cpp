@@ -72,27 +72,27 @@ private slots:
         QTest::addColumn<QString>("version");
 
         QTest::newRow("newer, compared as numbers") << FeedTestServer::Answer{200, feedOffering("1.10")}
-                                                    << int(Status::available) << "" << "1.10";
-        QTest::newRow("same") << FeedTestServer::Answer{200, feedOffering("1.9.0")} << int(Status::upToDate)
+                                                    << int(Status::Available) << "" << "1.10";
+        QTest::newRow("same") << FeedTestServer::Answer{200, feedOffering("1.9.0")} << int(Status::UpToDate)
                               << "Tandrel 1.9 is the newest version available." << "";
-        QTest::newRow("older") << FeedTestServer::Answer{200, feedOffering("1.8.7")} << int(Status::upToDate) << ""
+        QTest::newRow("older") << FeedTestServer::Answer{200, feedOffering("1.8.7")} << int(Status::UpToDate) << ""
                                << "";
-        QTest::newRow("garbage") << FeedTestServer::Answer{200, "\x89PNG\r\n\x1a\n garbage"} << int(Status::failed)
+        QTest::newRow("garbage") << FeedTestServer::Answer{200, "\x89PNG\r\n\x1a\n garbage"} << int(Status::Failed)
                                  << "The update feed could not be read" << "";
         QTest::newRow("no items")
             << FeedTestServer::Answer{200, "<rss version=\"2.0\"><channel><title>x</title></channel></rss>"}
-            << int(Status::failed) << "The update feed lists no releases." << "";
+            << int(Status::Failed) << "The update feed lists no releases." << "";
         QTest::newRow("item without version")
             << FeedTestServer::Answer{200, "<rss version=\"2.0\"><channel><item><title>New!</title></item></channel></rss>"}
-            << int(Status::failed) << "names no version" << "";
-        QTest::newRow("not found") << FeedTestServer::Answer{404, "missing"} << int(Status::failed)
+            << int(Status::Failed) << "names no version" << "";
+        QTest::newRow("not found") << FeedTestServer::Answer{404, "missing"} << int(Status::Failed)
                                    << "The update server answered 404" << "";
-        QTest::newRow("server error") << FeedTestServer::Answer{500, feedOffering("9.0")} << int(Status::failed)
+        QTest::newRow("server error") << FeedTestServer::Answer{500, feedOffering("9.0")} << int(Status::Failed)
                                       << "The update server answered 500" << "";
         QTest::newRow("redirect on the same server is followed")
-            << FeedTestServer::Answer{302, {}, "/moved.xml"} << int(Status::available) << "" << "2.0";
+            << FeedTestServer::Answer{302, {}, "/moved.xml"} << int(Status::Available) << "" << "2.0";
         QTest::newRow("redirect to another host is refused")
-            << FeedTestServer::Answer{302, {}, "http://localhost:1/appcast.xml"} << int(Status::failed)
+            << FeedTestServer::Answer{302, {}, "http://localhost:1/appcast.xml"} << int(Status::Failed)
             << "another server (localhost)" << "";
     }
     void userCheckShowsEveryOutcome()
@@ -110,7 +110,7 @@ private slots:
         QVERIFY(updates->presenting());
         QVERIFY2(updates->message().contains(message), qPrintable(updates->message()));
         QCOMPARE(updates->availableVersion(), version);
-        if (status == int(Status::available)) {
+        if (status == int(Status::Available)) {
             QCOMPARE(updates->notes(), "Notes for " + version);
             QCOMPARE(updates->downloadPage(), QUrl("https://example.org/tandrel"));
         }
@@ -124,7 +124,7 @@ private slots:
         // /silent is never answered.
         const auto updates = controller("/silent", 300);
         QVERIFY(checked(*updates, true));
-        QCOMPARE(updates->status(), Status::failed);
+        QCOMPARE(updates->status(), Status::Failed);
         QCOMPARE(updates->message(), "The update server did not answer within 0.3 seconds.");
     }
 
@@ -135,7 +135,7 @@ private slots:
         options.currentVersion = "1.0";
         UpdateController updates(options);
         QVERIFY(checked(updates, true));
-        QCOMPARE(updates.status(), Status::failed);
+        QCOMPARE(updates.status(), Status::Failed);
         QVERIFY2(updates.message().startsWith("The update server could not be reached"), qPrintable(updates.message()));
     }
 
@@ -144,7 +144,7 @@ private slots:
         const auto updates = controller(QString(), 20000, 0);
         updates->start();
         QVERIFY(checked(*updates, true));
-        QCOMPARE(updates->status(), Status::notSetUp);
+        QCOMPARE(updates->status(), Status::NotSetUp);
         QVERIFY(updates->presenting());
         QVERIFY(!updates->configured());
         QVERIFY(server->requestedPaths().isEmpty());
@@ -155,12 +155,12 @@ private slots:
         const auto updates = controller("/silent", 60000);
         QSignalSpy presenting(updates.get(), &UpdateController::presentingChanged);
         updates->checkNow();
-        QCOMPARE(updates->status(), Status::checking);
+        QCOMPARE(updates->status(), Status::Checking);
         QVERIFY(updates->presenting());
         // Closing the window lets the check go on silently.
         updates->dismiss();
         QVERIFY(!updates->presenting());
-        QCOMPARE(updates->status(), Status::checking);
+        QCOMPARE(updates->status(), Status::Checking);
     }
 
     // The background check speaks only when there is something new the user has not skipped.
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(checked(*updates, false));
         QCOMPARE(updates->presenting(), shown);
         QCOMPARE(presenting.size(), shown ? 1 : 0);
-        QCOMPARE(updates->status(), shown ? Status::available : Status::idle);
+        QCOMPARE(updates->status(), shown ? Status::Available : Status::Idle);
     }
 
     void skippedVersionIsRememberedButUserCheckStillShowsIt()
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(!updates->presenting());
         QVERIFY(checked(*updates, true));
         QVERIFY(updates->presenting());
-        QCOMPARE(updates->status(), Status::available);
+        QCOMPARE(updates->status(), Status::Available);
     }
 
     void launchCheckFollowsTheAutomaticFlag_data()
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(!updates->presenting());
         // The user's check runs whatever the flag says.
         QVERIFY(checked(*updates, true));
-        QCOMPARE(updates->status(), Status::upToDate);
+        QCOMPARE(updates->status(), Status::UpToDate);
     }
 
     void automaticFlagIsStored()
