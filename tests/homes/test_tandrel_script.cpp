@@ -356,6 +356,7 @@ private slots:
         QTest::addColumn<QString>("killBefore");
         QTest::newRow("writing the marker") << "printf*marker_name*";
         QTest::newRow("moving the new folder into place") << "mv *";
+        QTest::newRow("clearing up after the move") << "rmdir *";
         QTest::newRow("linking the keychain draft") << "ln *draft*keychain*";
         QTest::newRow("removing the keychain draft") << "rm -f*draft*";
     }
