@@ -4,13 +4,13 @@
 #include "core/paths.h"
 #include "homes/profile_home.h"
 #include "launch/antigravity_programs.h"
+#include "launch/launch_environment.h"
 #include "platform/desktop_entries.h"
 #include "platform/detached_start.h"
 #include "platform/process_table.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 
 namespace AntigravityDesktop {
 
@@ -38,29 +38,6 @@ QString missingDescription(Kind kind)
     return QStringLiteral("The Antigravity app isn't installed. Get it from %1, then try again. "
                           "agy in the terminal works without it.")
         .arg(page);
-}
-
-// The program reads its settings below HOME, as it does on the Mac; base-directory variables
-// pointing into the user's own home would make a profile share the main account's files.
-QProcessEnvironment profileEnvironment(const QString &home, const std::optional<QString> &profileName)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("HOME"), home);
-    if (profileName)
-        environment.insert(QStringLiteral("TANDREL_PROFILE"), *profileName);
-    else
-        environment.remove(QStringLiteral("TANDREL_PROFILE"));
-    return environment;
-}
-
-QProcessEnvironment mainEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), Paths::realHome());
-    environment.remove(QStringLiteral("TANDREL_PROFILE"));
-    return environment;
 }
 
 QString dataFolderIn(const QString &home, Kind kind)
@@ -110,7 +87,7 @@ void launch(const Profile &profile, Kind kind)
     if (!program)
         throw LaunchError(kind);
     if (profile.isMain()) {
-        startProgram(*program, {}, mainEnvironment());
+        startProgram(*program, {}, LaunchEnvironment::forProgram(LaunchEnvironment::Target::account()));
         return;
     }
     try {
@@ -119,7 +96,8 @@ void launch(const Profile &profile, Kind kind)
         // A home that could not be prepared still launches; the program sets up what it lacks.
     }
     QDir().mkpath(data);
-    startProgram(*program, {QStringLiteral("--user-data-dir=") + data}, profileEnvironment(profile.home, profile.name));
+    startProgram(*program, {QStringLiteral("--user-data-dir=") + data},
+                 LaunchEnvironment::forProgram(LaunchEnvironment::Target::profile(profile.home, profile.name)));
 }
 
 void activate(const RunningApp &app)
@@ -137,7 +115,7 @@ void activate(const RunningApp &app)
     }
     try {
         if (isMainFolder) {
-            startProgram(app.program, {}, mainEnvironment());
+            startProgram(app.program, {}, LaunchEnvironment::forProgram(LaunchEnvironment::Target::account()));
             return;
         }
         if (!home) {
@@ -145,7 +123,7 @@ void activate(const RunningApp &app)
             home = QFileInfo(QFileInfo(app.dataFolder).absolutePath()).absolutePath();
         }
         startProgram(app.program, {QStringLiteral("--user-data-dir=") + app.dataFolder},
-                     profileEnvironment(*home, profileName));
+                     LaunchEnvironment::forProgram(LaunchEnvironment::Target::profile(*home, profileName)));
     } catch (const ProfileError &) {
         // Bringing a window forward is a courtesy; the program runs either way.
     }

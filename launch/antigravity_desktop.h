@@ -40,7 +40,7 @@ bool isInstalled(Kind kind);
 QString dataFolder(const Profile &profile, Kind kind);
 
 struct RunningApp {
-    pid_t pid = 0;          // the program's process that was traced from the lock
+    pid_t pid = 0;          // the program's main process: its topmost process traced from the lock
     Kind kind = Kind::app;
     QString program;        // executable to start again to bring it forward
     QString dataFolder;     // standardized
@@ -48,7 +48,8 @@ struct RunningApp {
 };
 
 // The program running with that data folder, found through the locks it holds there.
-// Opens at most five files and reads at most four process entries; never lists processes.
+// Opens at most five files and reads at most four process entries to reach the program,
+// then only its own parents; never lists processes.
 std::optional<RunningApp> runningApp(const QString &dataFolder, Kind kind);
 
 // Brings the running program forward, or starts it for the profile. Blocks until the
@@ -65,8 +66,8 @@ void activate(const RunningApp &app);
 // (needs a running QCoreApplication). Returns at once.
 void quit(const Profile &profile, Kind kind);
 
-// Language servers of the program whose parent has gone and whose HOME is the given
-// (standardized) home, in process-table order.
+// Language servers of the program, run by this user, whose parent has gone and whose HOME
+// entry is, in standardized form, the given (standardized) home; in process-table order.
 QList<pid_t> orphanLanguageServers(const QString &standardizedHome);
 
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <unistd.h>
 
 namespace AntigravityDesktop {
 
@@ -21,6 +22,16 @@ constexpr int languageServerGraceMs = 6000;
 bool isAdopter(pid_t pid)
 {
     return pid == 1 || QFileInfo(ProcessTable::executable(pid)).fileName() == QLatin1String("systemd");
+}
+
+// The HOME the process sees (the first entry, as getenv finds it), standardized; compared
+// as a whole, so that the home of "work" does not match that of "work x".
+std::optional<QString> homeOf(const QStringList &environment)
+{
+    for (const QString &entry : environment)
+        if (entry.startsWith(QLatin1String("HOME=")))
+            return Paths::standardizedPath(entry.mid(5));
+    return std::nullopt;
 }
 
 void terminateOrphans(const QString &home)
@@ -57,9 +68,7 @@ void quit(const Profile &profile, Kind kind)
 
 QList<pid_t> orphanLanguageServers(const QString &standardizedHome)
 {
-    // Each process's line is its command line followed by its environment, so that HOME is
-    // matched as one whole entry: " HOME=<home> " with the space after it.
-    const QString homeEntry = QStringLiteral(" HOME=") + standardizedHome + QLatin1Char(' ');
+    const uid_t self = ::getuid();
     QList<pid_t> pids = ProcessTable::allPids();
     std::sort(pids.begin(), pids.end());
     QList<pid_t> found;
@@ -70,8 +79,10 @@ QList<pid_t> orphanLanguageServers(const QString &standardizedHome)
         const std::optional<pid_t> parent = ProcessTable::parent(pid);
         if (!parent || !isAdopter(*parent))
             continue;
-        const QString line = command + QLatin1Char(' ') + ProcessTable::environment(pid).join(QLatin1Char(' '));
-        if (line.contains(homeEntry))
+        // Another user's server is never ours to end, whatever its HOME says.
+        if (ProcessTable::owner(pid) != self)
+            continue;
+        if (homeOf(ProcessTable::environment(pid)) == standardizedHome)
             found.append(pid);
     }
     return found;

@@ -7,6 +7,26 @@
 
 namespace AntigravityDesktop {
 
+namespace {
+// Generations a program's own processes may stack up (an Electron program: main process,
+// zygote, its forks, their children); a bound so that a damaged table cannot hold us.
+constexpr int maxOwnGenerations = 8;
+
+// The lock may be held by one of the program's own helpers, started from its executable
+// (an Electron program keeps its storage in a "--type=…" child). The process to address is
+// the topmost one that still belongs to the install: the program's main process.
+pid_t topmostOfProgram(pid_t member, const QString &program)
+{
+    for (int step = 0; step < maxOwnGenerations; ++step) {
+        const pid_t parent = ProcessTable::parent(member).value_or(0);
+        if (parent <= 1 || !Programs::belongsTo(ProcessTable::executable(parent), program))
+            break;
+        member = parent;
+    }
+    return member;
+}
+}
+
 std::optional<RunningApp> runningApp(const QString &folder, Kind kind)
 {
     const QString data = Paths::standardizedPath(folder);
@@ -25,7 +45,7 @@ std::optional<RunningApp> runningApp(const QString &folder, Kind kind)
         pid_t candidate = *holder;
         for (int tried = 0; tried < 4 && candidate > 1; ++tried) {
             if (Programs::belongsTo(ProcessTable::executable(candidate), **program))
-                return RunningApp{candidate, kind, **program, data};
+                return RunningApp{topmostOfProgram(candidate, **program), kind, **program, data};
             candidate = ProcessTable::parent(candidate).value_or(0);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "core/profile_error.h"
+#include "launch/launch_environment.h"
 #include "launch/terminal_launcher_script.h"
 #include "platform/executable_search.h"
 
@@ -113,15 +114,21 @@ void open(const QString &command, TerminalApp terminal, const QString &title)
     QProcess shell;
     shell.setProgram(QStringLiteral("/bin/sh"));
     shell.setArguments({QStringLiteral("-c"), launcherScript(), QStringLiteral("open-agy"), *app, title, command});
-    // The terminal needs the session's display and bus addresses, so it gets our environment.
-    shell.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    // The terminal needs the session's display and bus addresses: the session it gets is the
+    // one the app was started in.
+    shell.setProcessEnvironment(LaunchEnvironment::forProgram(LaunchEnvironment::Target::terminal()));
     shell.setStandardInputFile(QProcess::nullDevice());
     shell.setStandardOutputFile(QProcess::nullDevice());
-    shell.setStandardErrorFile(QProcess::nullDevice());
+    // Standard error is kept: the script says there why it could not open the window.
     shell.start();
     if (!shell.waitForStarted(-1))
         throw ProfileError(QStringLiteral("Couldn't start /bin/sh: ") + shell.errorString());
     shell.waitForFinished(-1);
+    if (shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0)
+        return;
+    const QStringList said = QString::fromUtf8(shell.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString reason = said.isEmpty() ? QString() : QStringLiteral(": ") + said.last().trimmed();
+    throw ProfileError(QStringLiteral("Couldn't open a %1 window%2.").arg(displayName(terminal), reason));
 }
 
 }

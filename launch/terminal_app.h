@@ -35,7 +35,8 @@ QString agyCommand(const QString &home, const std::optional<QString> &folder);
 QString shellQuoted(const QString &value);
 
 // Opens a new window of the terminal running command in the user's login shell, titled title.
-// Blocks until the terminal has been asked to open it; throws ProfileError.
+// Blocks until the terminal has been asked to open it; throws ProfileError, also when the
+// launcher could not ask it.
 void open(const QString &command, TerminalApp terminal, const QString &title);
 
 }

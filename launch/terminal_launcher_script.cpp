@@ -7,8 +7,9 @@ namespace Terminal {
 QString launcherScript()
 {
     // The file the terminal runs is written where only this user can write: the runtime
-    // folder when it is private, else a folder of our own in the temporary folder that must
-    // turn out to be ours and closed to others before anything is written into it.
+    // folder when it is private, else a fresh folder with a name nobody can foresee, made
+    // private by mktemp and removed again by the file. A failure says why on standard error
+    // and ends the script with a failure status.
     static const char *const lines[] = {
         R"sh(app="$1"; title="$2"; cmd="$3")sh",
         R"sh(# The command runs in the user's own login shell, so it finds agy on the PATH)sh",
@@ -17,20 +18,28 @@ QString launcherScript()
         R"sh([ -x "$login" ] || login="${SHELL:-/bin/bash}")sh",
         R"sh([ -x "$login" ] || login=/bin/sh)sh",
         R"sh(case "$login" in */fish) flags=-l ;; *) flags=-il ;; esac)sh",
+        R"sh(fail() { printf '%s\n' "$1" >&2; exit 1; })sh",
         R"sh(private() { [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ] && [ "$(/usr/bin/stat -c %a "$1")" = 700 ]; })sh",
-        R"sh(if [ -n "${XDG_RUNTIME_DIR:-}" ] && private "$XDG_RUNTIME_DIR"; then dir="$XDG_RUNTIME_DIR/tandrel")sh",
-        R"sh(else dir="${TMPDIR:-/tmp}/tandrel-$(/usr/bin/id -u)"; fi)sh",
-        R"sh(/bin/mkdir -p -m 700 "$dir" 2>/dev/null)sh",
-        R"sh(private "$dir" || exit 1)sh",
+        R"sh(dir=; fresh=)sh",
+        R"sh(if [ -n "${XDG_RUNTIME_DIR:-}" ] && private "$XDG_RUNTIME_DIR"; then)sh",
+        R"sh(  dir="$XDG_RUNTIME_DIR/tandrel"; /bin/mkdir -p -m 700 "$dir" 2>/dev/null)sh",
+        R"sh(fi)sh",
+        R"sh(if [ -z "$dir" ] || ! private "$dir"; then)sh",
+        R"sh(  dir=$(/usr/bin/mktemp -d "${TMPDIR:-/tmp}/tandrel-XXXXXXXXXX" 2>/dev/null) && fresh=1 \)sh",
+        R"sh(    || fail "no private folder could be made for the file the window runs")sh",
+        R"sh(fi)sh",
+        R"sh(private "$dir" || fail "no private folder could be made for the file the window runs")sh",
         R"sh(file="$dir/agy-$$.sh")sh",
         R"sh(esc() { printf '%s' "$1" | /usr/bin/sed "s/'/'\\\\''/g"; })sh",
         R"sh({)sh",
         R"sh(  printf '%s\n' '#!/bin/sh')sh",
-        R"sh(  printf '%s\n' '/bin/rm -f "$0"' 'clear')sh",
+        R"sh(  printf '%s\n' '/bin/rm -f "$0"')sh",
+        R"sh(  [ -z "$fresh" ] || printf '%s\n' '/bin/rmdir "${0%/*}" 2>/dev/null')sh",
+        R"sh(  printf '%s\n' 'clear')sh",
         R"sh(  printf '%s\n' "printf '\\033]0;%s\\007' '$(esc "$title")'")sh",
         R"sh(  printf '%s\n' "'$(esc "$login")' $flags -c '$(esc "$cmd")'")sh",
         R"sh(  printf '%s\n' "exec '$(esc "$login")' -l")sh",
-        R"sh(} > "$file" || exit 1)sh",
+        R"sh(} > "$file" || fail "the file the window runs could not be written")sh",
         R"sh(/bin/chmod 700 "$file")sh",
         R"sh(# Each terminal's own way to run a program in its new window.)sh",
         R"sh(case "${app##*/}" in)sh",
@@ -42,11 +51,12 @@ QString launcherScript()
         // address; it runs commands of a launch configuration, which removes itself here.
         R"sh(  warp-terminal))sh",
         R"sh(    conf="${XDG_DATA_HOME:-$HOME/.local/share}/warp-terminal/launch_configurations")sh",
-        R"sh(    /bin/mkdir -p "$conf" || exit 1)sh",
+        R"sh(    /bin/mkdir -p "$conf" 2>/dev/null || fail "Warp's launch configurations folder could not be made")sh",
         R"sh(    name="tandrel-agy-$$")sh",
         R"sh(    run="/bin/rm -f '$(esc "$conf/$name.yaml")'; exec /bin/sh '$(esc "$file")'")sh",
         R"sh(    printf '%s\n' '---' "name: $name" 'windows:' '  - tabs:' '      - layout:' '          commands:' \)sh",
-        R"sh(      "            - exec: '$(printf '%s' "$run" | /usr/bin/sed "s/'/''/g")'" > "$conf/$name.yaml" || exit 1)sh",
+        R"sh(      "            - exec: '$(printf '%s' "$run" | /usr/bin/sed "s/'/''/g")'" > "$conf/$name.yaml" \)sh",
+        R"sh(      || fail "Warp's launch configuration could not be written")sh",
         R"sh(    set -- "warp://launch/$name" ;;)sh",
         R"sh(  *) set -- -e /bin/sh "$file" ;;)sh",
         R"sh(esac)sh",

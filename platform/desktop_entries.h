@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -7,6 +8,17 @@
 // Finding an installed application by the ids of its desktop entries (the Linux meaning of
 // looking an application up by its bundle identifier).
 namespace DesktopEntries {
+
+// The keys of an entry's main group that decide whether and what it starts.
+struct Entry {
+    QString type;
+    QString exec;
+    QString tryExec;
+    bool hidden = false;
+};
+
+// None when the text has no "[Desktop Entry]" group.
+std::optional<Entry> parseEntry(const QByteArray &text);
 
 // Data directories searched for "applications/<id>.desktop", most important first:
 // XDG_DATA_HOME (default realHome/.local/share), then XDG_DATA_DIRS (default /usr/local/share:/usr/share).

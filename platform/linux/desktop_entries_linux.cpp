@@ -9,51 +9,12 @@
 
 namespace {
 
-struct Entry {
-    QString type;
-    QString exec;
-    QString tryExec;
-    bool hidden = false;
-};
-
-// Desktop entries are not quite INI: QSettings would split values at commas and cannot
-// read locale-suffixed keys, so the few keys we need are read here line by line.
-std::optional<Entry> readEntry(const QString &path)
+std::optional<DesktopEntries::Entry> readEntry(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    Entry entry;
-    bool inMainGroup = false;
-    bool sawMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            sawMainGroup = sawMainGroup || inMainGroup;
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Type"))
-            entry.type = value;
-        else if (key == QLatin1String("Exec"))
-            entry.exec = value;
-        else if (key == QLatin1String("TryExec"))
-            entry.tryExec = value;
-        else if (key == QLatin1String("Hidden"))
-            entry.hidden = value == QLatin1String("true");
-    }
-    if (!sawMainGroup)
-        return std::nullopt;
-    return entry;
+    return DesktopEntries::parseEntry(file.readAll());
 }
 
 // The general escapes of a string value (\s \n \t \r \\), undone before the Exec quoting.
@@ -110,6 +71,43 @@ bool isExecutableFile(const QString &path)
 }
 
 namespace DesktopEntries {
+
+// Desktop entries are not quite INI: QSettings would split values at commas and cannot
+// read locale-suffixed keys, so the few keys we need are read here line by line.
+std::optional<Entry> parseEntry(const QByteArray &text)
+{
+    Entry entry;
+    bool inMainGroup = false;
+    bool sawMainGroup = false;
+    for (const QByteArray &raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            sawMainGroup = sawMainGroup || inMainGroup;
+            continue;
+        }
+        if (!inMainGroup)
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("Type"))
+            entry.type = value;
+        else if (key == QLatin1String("Exec"))
+            entry.exec = value;
+        else if (key == QLatin1String("TryExec"))
+            entry.tryExec = value;
+        else if (key == QLatin1String("Hidden"))
+            entry.hidden = value == QLatin1String("true");
+    }
+    if (!sawMainGroup)
+        return std::nullopt;
+    return entry;
+}
 
 QStringList dataDirectories()
 {

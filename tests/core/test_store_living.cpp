@@ -5,6 +5,7 @@
 #include "homes/login_shell.h"
 #include "homes/profile_home.h"
 #include "platform/process_table.h"
+#include "platform/startup_environment.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,6 +81,7 @@ private slots:
         qputenv("PATH", (bin + QStringLiteral(":/usr/bin:/bin")).toUtf8());
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         qputenv("FAKE_TERMINAL_SCREEN", (root + QStringLiteral("/screen")).toUtf8());
+        StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment()); // as if started so
         ProfileStore::setTimingForTesting(fastTiming());
     }
 
@@ -114,6 +116,7 @@ private slots:
         // agy in the terminal: the session is counted, then the sign-in it writes shows up.
         qputenv("AGY_FAKE_TOKEN", R"({"token":"t","id_token_email":"dev@example.com","tier_display_name":"Google AI Pro"})");
         qputenv("AGY_FAKE_TOKEN_DELAY_MS", "1000");
+        StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment());
         store.setTerminal(QStringLiteral("terminal"));
         QSignalSpy opened(&store, &ProfileStore::openFinished);
         store.openAgy(work);

@@ -1,6 +1,7 @@
 #include "core/paths.h"
 #include "launch/terminal_app.h"
 #include "platform/process_table.h"
+#include "platform/startup_environment.h"
 #include "process_helpers.h"
 #include "shell_home.h"
 #include "status/session_scan.h"
@@ -56,6 +57,7 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         qputenv("AGY_FAKE_REPORT", (root + QStringLiteral("/agy-report")).toUtf8());
         qputenv("FAKE_TERMINAL_SCREEN", (root + QStringLiteral("/screen")).toUtf8());
+        StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment()); // as if started so
         const std::optional<QString> terminal = Terminal::appURL(TerminalApp::terminal);
         if (terminal != bin + QStringLiteral("/x-terminal-emulator"))
             QSKIP("this system has a terminal that comes first");

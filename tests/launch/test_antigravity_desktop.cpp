@@ -4,6 +4,7 @@
 #include "launch/antigravity_desktop.h"
 #include "platform/detached_start.h"
 #include "platform/process_table.h"
+#include "platform/startup_environment.h"
 #include "process_helpers.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace AntigravityDesktop;
 
@@ -82,7 +85,8 @@ Profile makeProfile(const QString &name, const QString &home, ProfileOrigin orig
     return profile;
 }
 
-// Sets environment variables for one test and puts the old values back afterwards.
+// Sets environment variables for one test, as if the app had been started with them, and
+// puts the old values back afterwards.
 class ScopedEnvironment
 {
 public:
@@ -90,11 +94,19 @@ public:
     {
         remember(name);
         qputenv(name, value);
+        StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment());
     }
     void unset(const char *name)
     {
         remember(name);
         qunsetenv(name);
+        StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment());
+    }
+    // Changed by the app for itself after its start, as Qt's platform choice is.
+    void setForThisProcessOnly(const char *name, const QByteArray &value)
+    {
+        remember(name);
+        qputenv(name, value);
     }
     ~ScopedEnvironment()
     {
@@ -104,6 +116,7 @@ public:
             else
                 qunsetenv(it.key().constData());
         }
+        StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment());
     }
 
 private:
@@ -399,6 +412,38 @@ private slots:
         QCOMPARE(runningApp(data, Kind::app).value_or(RunningApp{}).pid, record.pid);
     }
 
+    void launchedProgramsGetTheEnvironmentTheAppWasStartedWith_data()
+    {
+        QTest::addColumn<bool>("mainProfile");
+        QTest::newRow("profile") << false;
+        QTest::newRow("main profile") << true;
+    }
+
+    void launchedProgramsGetTheEnvironmentTheAppWasStartedWith()
+    {
+        QFETCH(bool, mainProfile);
+        installApp();
+        ScopedEnvironment environment;
+        environment.set("QT_QPA_PLATFORM", "wayland;xcb");
+        environment.unset("QT_QUICK_BACKEND");
+        environment.set("TANDREL_START_MARK", "kept");
+        // What the app and Qt set for themselves once running.
+        environment.setForThisProcessOnly("QT_QPA_PLATFORM", "xcb");
+        environment.setForThisProcessOnly("QT_QUICK_BACKEND", "software");
+        environment.setForThisProcessOnly("TANDREL_START_MARK", "changed");
+        const Profile profile = mainProfile ? this->mainProfile() : workProfile();
+        const QString data = dataFolder(profile, Kind::app);
+
+        launch(profile, Kind::app);
+
+        QTRY_VERIFY_WITH_TIMEOUT(readRecord(data).pid != 0, 10000);
+        const Record record = readRecord(data);
+        QCOMPARE(record.env(QStringLiteral("QT_QPA_PLATFORM")), std::optional<QString>(QStringLiteral("wayland;xcb")));
+        QCOMPARE(record.env(QStringLiteral("QT_QUICK_BACKEND")), std::nullopt);
+        QCOMPARE(record.env(QStringLiteral("TANDREL_START_MARK")), std::optional<QString>(QStringLiteral("kept")));
+        QCOMPARE(record.env(QStringLiteral("HOME")), std::optional<QString>(mainProfile ? m_home : profile.home));
+    }
+
     void launchingARunningProgramBringsItForward_data()
     {
         QTest::addColumn<bool>("mainProfile");
@@ -450,21 +495,26 @@ private slots:
 
     void tracesALockToTheProgramThroughAFewParents_data()
     {
-        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("setting"); // of the fake: how its locks are held
+        QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("found");
-        QTest::newRow("the program itself") << 0 << true;
-        QTest::newRow("child") << 1 << true;
-        QTest::newRow("great-grandchild: the program is the fourth candidate") << 3 << true;
-        QTest::newRow("one generation further: not found") << 4 << false;
+        const QString depth = QStringLiteral("FAKE_ANTIGRAVITY_LOCK_DEPTH");
+        QTest::newRow("the program itself") << depth << "0" << true;
+        QTest::newRow("child") << depth << "1" << true;
+        QTest::newRow("great-grandchild: the program is the fourth candidate") << depth << "3" << true;
+        QTest::newRow("one generation further: not found") << depth << "4" << false;
+        QTest::newRow("a helper started from the program's own executable")
+            << QStringLiteral("FAKE_ANTIGRAVITY_LOCK_HELPER") << "1" << true;
     }
 
     void tracesALockToTheProgramThroughAFewParents()
     {
-        QFETCH(int, depth);
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
         QFETCH(bool, found);
         const QString program = installApp();
-        const QString data = m_root.path() + QStringLiteral("/data/depth") + QString::number(depth);
-        const pid_t pid = startFake(program, data, {{QStringLiteral("FAKE_ANTIGRAVITY_LOCK_DEPTH"), QString::number(depth)}});
+        const QString data = m_root.path() + QStringLiteral("/data/") + QString::number(qHash(setting + value));
+        const pid_t pid = startFake(program, data, {{setting, value}});
         QVERIFY(pid > 0);
         const std::optional<RunningApp> running = runningApp(data, Kind::app);
         QCOMPARE(running.has_value(), found);
@@ -494,6 +544,28 @@ private slots:
         QTRY_VERIFY(readRecord(data).quit);
         QTRY_VERIFY(!runningApp(data, Kind::app)); // files stay, locks are gone
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/Local Storage/leveldb/LOCK")));
+    }
+
+    void quitEndsTheProgramWhenAHelperOfItHoldsTheLock()
+    {
+        const QString program = installApp();
+        ScopedEnvironment environment;
+        environment.set("FAKE_ANTIGRAVITY_LOCK_HELPER", "1");
+        const Profile work = workProfile();
+        const QString data = dataFolder(work, Kind::app);
+        launch(work, Kind::app);
+        QTRY_VERIFY_WITH_TIMEOUT(readRecord(data).pid != 0, 10000);
+        const pid_t main = readRecord(data).pid;
+        QTRY_COMPARE(TestProcesses::startedAs(program).size(), 2); // the program and its helper
+        const QList<pid_t> both = TestProcesses::startedAs(program);
+        const pid_t helper = both.first() == main ? both.last() : both.first();
+        QTRY_VERIFY(ProcessTable::arguments(helper).contains(QStringLiteral("--type=utility")));
+
+        quit(work, Kind::app);
+
+        QTRY_VERIFY(readRecord(data).quit);
+        QTRY_VERIFY(TestProcesses::isGone(main));
+        QTRY_VERIFY(TestProcesses::isGone(helper)); // it ends with its program
     }
 
     void quitEndsTheProgramAndLaterItsLanguageServer()
@@ -535,7 +607,7 @@ private slots:
     {
         QTest::addColumn<QString>("executable"); // below the install folder
         QTest::addColumn<QStringList>("environment");
-        QTest::addColumn<QString>("parent"); // "none" (orphan), "test", "user manager"
+        QTest::addColumn<QString>("parent"); // "none" (orphan), "test", "user manager", "another user's manager"
         QTest::addColumn<bool>("found");
 
         const QString server = QStringLiteral("resources/bin/language_server_linux_x64");
@@ -545,7 +617,16 @@ private slots:
         QTest::newRow("adopted by the user manager")
             << server << QStringList{QStringLiteral("AA=1"), home, QStringLiteral("ZZ=1")} << "user manager" << true;
         QTest::newRow("HOME is the last entry") << server << QStringList{QStringLiteral("AA=1"), home} << "none"
-                                                << false;
+                                                << true;
+        QTest::newRow("home spelled untidily")
+            << server << QStringList{QStringLiteral("AA=1"), home + QStringLiteral("/"), QStringLiteral("ZZ=1")}
+            << "none" << true;
+        QTest::newRow("a home whose name goes on after a space")
+            << server << QStringList{QStringLiteral("AA=1"), home + QStringLiteral(" x"), QStringLiteral("ZZ=1")}
+            << "none" << false;
+        QTest::newRow("another user's server")
+            << server << QStringList{QStringLiteral("AA=1"), home, QStringLiteral("ZZ=1")} << "another user's manager"
+            << false;
         QTest::newRow("another home") << server
                                       << QStringList{QStringLiteral("AA=1"), home + QStringLiteral("-other"),
                                                      QStringLiteral("ZZ=1")}
@@ -581,11 +662,26 @@ private slots:
             QVERIFY(child.waitForStarted());
         } else if (parent == QLatin1String("none")) {
             QVERIFY(DetachedStart::start(path, {}, processEnvironment).started);
-        } else {
+        } else if (parent == QLatin1String("user manager")) {
             const DetachedStart::Result started =
                 DetachedStart::start(fixture(QStringLiteral("systemd")), {path}, processEnvironment);
             QVERIFY(started.started);
             manager = started.pid;
+        } else {
+            if (::getuid() != 0)
+                QSKIP("needs root to run a process as another user");
+            // Everything the other user runs must be open to it.
+            const QString managerPath = m_root.path() + QStringLiteral("/manager/systemd");
+            QDir().mkpath(QFileInfo(managerPath).absolutePath());
+            QVERIFY(QFile::copy(fixture(QStringLiteral("systemd")), managerPath));
+            QVERIFY(::chmod(QFile::encodeName(m_root.path()).constData(), 0755) == 0);
+            child.setProcessEnvironment(processEnvironment);
+            child.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(126);
+            });
+            child.start(managerPath, {path});
+            QVERIFY(child.waitForStarted());
         }
         QTRY_COMPARE(TestProcesses::startedAs(path).size(), 1);
         const pid_t pid = TestProcesses::startedAs(path).first();

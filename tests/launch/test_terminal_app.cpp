@@ -2,6 +2,7 @@
 #include "core/profile_error.h"
 #include "launch/terminal_app.h"
 #include "platform/executable_search.h"
+#include "platform/startup_environment.h"
 #include "process_helpers.h"
 #include "shell_home.h"
 
@@ -74,6 +75,8 @@ private:
             qputenv(name, *value);
         else
             qunsetenv(name);
+        // As if the app had been started with it: launched programs get that environment.
+        StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment());
     }
 
     QString installTerminal(const QString &name)
@@ -130,6 +133,7 @@ private slots:
     {
         for (auto it = m_savedEnvironment.cbegin(); it != m_savedEnvironment.cend(); ++it)
             it.value() ? qputenv(it.key().constData(), *it.value()) : qunsetenv(it.key().constData());
+        StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment());
     }
 
     void storedValuesAndNames()
@@ -286,61 +290,95 @@ private slots:
     void writesTheLauncherFileOnlyWhereNobodyElseCan_data()
     {
         QTest::addColumn<QString>("setup");
-        QTest::addColumn<QString>("expectedFolder"); // "runtime", "temp" or "" for refused
+        QTest::addColumn<QString>("expectedFolder"); // "runtime", "fresh" (made for this window) or "" (fails)
         QTest::newRow("private runtime folder") << "" << "runtime";
-        QTest::newRow("runtime folder open to others") << "open runtime" << "temp";
-        QTest::newRow("no runtime folder") << "no runtime" << "temp";
-        QTest::newRow("own folder already there") << "own fallback" << "temp";
-        QTest::newRow("fallback is a link") << "linked fallback" << "";
-        QTest::newRow("fallback open to others") << "open fallback" << "";
-        QTest::newRow("fallback of another user") << "foreign fallback" << "";
+        QTest::newRow("runtime folder open to others") << "open runtime" << "fresh";
+        QTest::newRow("no runtime folder") << "no runtime" << "fresh";
+        QTest::newRow("runtime's tandrel folder is a link") << "linked runtime folder" << "fresh";
+        QTest::newRow("a link where a fixed name would be") << "planted link" << "fresh";
+        QTest::newRow("another user's folder where a fixed name would be") << "planted foreign" << "fresh";
+        QTest::newRow("no folder can be made") << "no temporary folder" << "";
     }
 
     void writesTheLauncherFileOnlyWhereNobodyElseCan()
     {
         QFETCH(QString, setup);
         QFETCH(QString, expectedFolder);
-        const QString fallback = m_temp + QStringLiteral("/tandrel-") + QString::number(::getuid());
-        const QString elsewhere = m_temp + QStringLiteral("/elsewhere");
+        // Where a launcher with a predictable name would have put its folder.
+        const QString predictable = m_temp + QStringLiteral("/tandrel-") + QString::number(::getuid());
+        const QString elsewhere = m_root.path() + QStringLiteral("/elsewhere");
+        QDir(elsewhere).removeRecursively();
         QVERIFY(QDir().mkpath(elsewhere));
         if (setup == QLatin1String("open runtime"))
             QVERIFY(::chmod(QFile::encodeName(m_runtime).constData(), 0777) == 0);
-        else if (!setup.isEmpty()) // every other case is about the fallback folder
+        else if (setup == QLatin1String("linked runtime folder"))
+            QVERIFY(QFile::link(elsewhere, m_runtime + QStringLiteral("/tandrel")));
+        else if (!setup.isEmpty())
             setEnvironment("XDG_RUNTIME_DIR", std::nullopt);
-        if (setup == QLatin1String("own fallback"))
-            QVERIFY(::mkdir(QFile::encodeName(fallback).constData(), 0700) == 0);
-        if (setup == QLatin1String("linked fallback"))
-            QVERIFY(QFile::link(elsewhere, fallback));
-        if (setup == QLatin1String("open fallback")) {
-            QVERIFY(QDir().mkpath(fallback));
-            QVERIFY(::chmod(QFile::encodeName(fallback).constData(), 0777) == 0);
-        }
-        if (setup == QLatin1String("foreign fallback")) {
+        if (setup == QLatin1String("planted link"))
+            QVERIFY(QFile::link(elsewhere, predictable));
+        if (setup == QLatin1String("planted foreign")) {
             if (::getuid() != 0)
                 QSKIP("needs root to give a folder to another user");
-            QVERIFY(QDir().mkpath(fallback));
-            QVERIFY(::chmod(QFile::encodeName(fallback).constData(), 0700) == 0);
-            QVERIFY(::chown(QFile::encodeName(fallback).constData(), 65534, 65534) == 0);
+            QVERIFY(QDir().mkpath(predictable));
+            QVERIFY(::chown(QFile::encodeName(predictable).constData(), 65534, 65534) == 0);
         }
+        if (setup == QLatin1String("no temporary folder"))
+            setEnvironment("TMPDIR", (m_temp + QStringLiteral("/missing")).toUtf8());
         const QString path = installTerminal(QStringLiteral("x-terminal-emulator"));
         if (systemHasEarlier(TerminalApp::terminal, path))
             QSKIP("this system has a terminal that comes first");
 
-        Terminal::open(QStringLiteral("echo command ran"), TerminalApp::terminal, QStringLiteral("t"));
+        std::optional<QString> failure;
+        try {
+            Terminal::open(QStringLiteral("echo command ran"), TerminalApp::terminal, QStringLiteral("t"));
+        } catch (const ProfileError &error) {
+            failure = error.description();
+        }
+        setEnvironment("TMPDIR", m_temp.toUtf8());
 
+        QVERIFY(QDir(elsewhere).isEmpty()); // nothing is ever written through a link
+        if (QFileInfo(predictable).isDir())
+            QVERIFY(QDir(predictable).isEmpty());
         if (expectedFolder.isEmpty()) {
-            // The script stops before writing anything, so nothing can start later either.
-            QVERIFY(QDir(elsewhere).isEmpty());
-            if (QFileInfo(fallback).isDir() && QFileInfo(fallback).isReadable())
-                QVERIFY(QDir(fallback).entryList(QDir::Files).isEmpty());
+            QCOMPARE(failure, std::optional<QString>(QStringLiteral(
+                                  "Couldn't open a Terminal window: no private folder could be made for the file "
+                                  "the window runs.")));
             QVERIFY(!QFileInfo::exists(m_log));
             return;
         }
+        QCOMPARE(failure, std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(readAll(m_screen).contains("command ran"), 20000);
-        const QString folder = expectedFolder == QLatin1String("runtime") ? m_runtime + QStringLiteral("/tandrel")
-                                                                          : fallback;
-        QCOMPARE(QFileInfo(terminalStarts(m_log).value(0).value(2)).absolutePath(), folder);
-        QVERIFY(isPrivateFolder(folder));
+        const QString folder = QFileInfo(terminalStarts(m_log).value(0).value(2)).absolutePath();
+        if (expectedFolder == QLatin1String("runtime")) {
+            QCOMPARE(folder, m_runtime + QStringLiteral("/tandrel"));
+            QVERIFY(isPrivateFolder(folder));
+            return;
+        }
+        // A folder of its own with a name nobody could foresee, gone once the window ran.
+        QCOMPARE(QFileInfo(folder).absolutePath(), m_temp);
+        QVERIFY2(QFileInfo(folder).fileName().startsWith(QStringLiteral("tandrel-")), qPrintable(folder));
+        QVERIFY(folder != predictable);
+        QTRY_VERIFY(!QFileInfo::exists(folder));
+    }
+
+    void terminalsGetTheEnvironmentTheAppWasStartedWith()
+    {
+        const QString path = installTerminal(QStringLiteral("x-terminal-emulator"));
+        if (systemHasEarlier(TerminalApp::terminal, path))
+            QSKIP("this system has a terminal that comes first");
+        setEnvironment("QT_QUICK_BACKEND", std::nullopt);
+        setEnvironment("QT_QPA_PLATFORM", "wayland;xcb");
+        // What the app and Qt set for themselves once running.
+        qputenv("QT_QUICK_BACKEND", "software");
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+        Terminal::open(QStringLiteral("echo \"backend=${QT_QUICK_BACKEND-none} platform=$QT_QPA_PLATFORM\""),
+                       TerminalApp::terminal, QStringLiteral("t"));
+        setEnvironment("QT_QUICK_BACKEND", std::nullopt);
+
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(m_screen).contains("backend="), 20000);
+        QVERIFY2(readAll(m_screen).contains("backend=none platform=wayland;xcb"), readAll(m_screen).constData());
     }
 };
 
