@@ -3,9 +3,16 @@
 #include "core/profile_store.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace OpenRequests {
+
+namespace {
+// Preparing a home runs the setup script; past this the request is taken as under way.
+constexpr int outcomeWaitMs = 60000;
+}
 
 QString usage()
 {
@@ -55,6 +62,16 @@ std::optional<QString> perform(ProfileStore &store, const OpenRequest &request)
             names.append(p.name);
         return QStringLiteral("There is no profile called %1. Profiles: %2.").arg(request.name, names.join(QStringLiteral(", ")));
     }
+    // The answer waits for the outcome, so that nothing is reported as opening that did not.
+    std::optional<bool> opened;
+    QEventLoop outcome;
+    const QMetaObject::Connection watch =
+        QObject::connect(&store, &ProfileStore::openFinished, &outcome, [&](const QUuid &id, bool success) {
+            if (id == profile->id) {
+                opened = success;
+                outcome.quit();
+            }
+        });
     switch (request.target) {
     case OpenRequest::Target::app:
         store.open(*profile, AntigravityDesktop::Kind::app);
@@ -66,6 +83,13 @@ std::optional<QString> perform(ProfileStore &store, const OpenRequest &request)
         store.openAgy(*profile, request.folder);
         break;
     }
+    if (!opened && !store.demo()) { // demo mode opens nothing and says nothing
+        QTimer::singleShot(outcomeWaitMs, &outcome, &QEventLoop::quit);
+        outcome.exec();
+    }
+    QObject::disconnect(watch);
+    if (opened == false)
+        return store.error();
     return std::nullopt;
 }
 

@@ -22,7 +22,8 @@ bool requested(const QStringList &arguments);
 // The request, or the message to print for malformed arguments. Relative folders are made
 // absolute against the current folder of the process that parses them.
 std::variant<OpenRequest, QString> parse(const QStringList &arguments);
-// Carries the request out on the store; returns the message to print when it cannot.
+// Carries the request out on the store and waits for the outcome; returns the message to
+// print when it cannot, or when the program or terminal could not be opened.
 std::optional<QString> perform(ProfileStore &store, const OpenRequest &request);
 QString usage();
 }

@@ -158,9 +158,11 @@ private slots:
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY2(unknown.err.contains("There is no profile called nosuch."), unknown.err);
 
+        // The account has no IDE: the running instance reports that nothing opened.
         const auto open = user.run(m_app, {QStringLiteral("--open"), QStringLiteral("main"), QStringLiteral("--ide")});
-        QCOMPARE(open.exitCode, 0);
-        QVERIFY2(open.out.contains("Opening the IDE for main."), open.out);
+        QCOMPARE(open.exitCode, 1);
+        QVERIFY2(open.err.contains("The Antigravity IDE isn't installed."), open.err);
+        QVERIFY2(!open.out.contains("Opening"), open.out);
 
         // The first instance stamped the launch in the one profiles file.
         const QString file = user.home() + QStringLiteral("/.local/share/Tandrel/profiles.json");
