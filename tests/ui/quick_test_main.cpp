@@ -33,6 +33,6 @@ private:
     std::unique_ptr<ProfileStore> m_store;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(TANDREL_TEST_NAME, Setup)
+QUICK_TEST_MAIN_WITH_SETUP(tandrel_qml, Setup)
 
 #include "quick_test_main.moc"

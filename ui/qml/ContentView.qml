@@ -1,33 +1,69 @@
 import QtQuick
+import QtQuick.Layouts
 import Tandrel
 
-// Stand-in until the real content view arrives: shows the faces and a few symbols.
+// Stand-in until the real content view arrives: the shared components on the window's paper.
 Item {
     id: root
 
-    Column {
+    ColumnLayout {
         anchors.centerIn: parent
-        spacing: 12
+        spacing: 22
 
         Text {
             text: "Tandrel"
             font: Theme.font(Theme.titleFace, 40)
             color: Theme.ink
         }
-        Text {
-            text: Store.profiles.length + " profiles"
-            font: Theme.font(Theme.bodyFace, 14)
-            color: Theme.muted
+        Eyebrow {
+            text: "Profiles · " + Store.profiles.length
         }
-        Row {
-            spacing: 8
+        RowLayout {
+            spacing: 14
+            PillButton { text: "New profile"; symbol: "plus"; kind: "ink"; size: 14 }
+            PillButton { text: "Delete profile"; kind: "ghost"; size: 12 }
+            PillButton { text: "Open"; kind: "color"; fill: Theme.swatch("coral"); fg: Theme.paper; size: 16; symbol: "arrow.up.right" }
+            PillButton { text: "Disabled"; enabled: false; size: 14 }
+        }
+        RowLayout {
+            spacing: 14
             Repeater {
-                model: ["plus", "star.fill", "terminal", "macwindow", "rectangle.portrait"]
-                delegate: Symbol {
+                model: ["sky", "coral", "violet", "teal", "leaf", "sun", "pink", "ink"]
+                delegate: ProfileBadge {
                     required property string modelData
-                    name: modelData
-                    size: 18
+                    letter: modelData.charAt(0).toUpperCase()
+                    color: modelData
+                    size: 34
                 }
+            }
+            LiveDot { size: 9 }
+        }
+        RowLayout {
+            spacing: 4
+            Chip { text: "Pro"; fill: Theme.mist }
+            Chip { text: "Not signed in" }
+            Chip { text: "GEMINI.md"; fill: Theme.paper; icon: "star.fill" }
+        }
+        InkCard {
+            Layout.preferredWidth: 420
+            fill: Theme.mist
+            radius: 16
+            shadow: 3
+            padding: 12
+            InkToggle {
+                text: "Floating bar"
+                checked: true
+            }
+        }
+        InkCard {
+            Layout.preferredWidth: 420
+            radius: 22
+            shadow: 4
+            padding: 22
+            PathRow {
+                label: "Home"
+                path: "/home/ada/.tandrel/acme"
+                displayPath: "~/.tandrel/acme"
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "ui/theme/theme.h"
 
+#include "core/profile.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariantMap>
@@ -26,13 +28,23 @@ constexpr std::array<Swatch, 8> palette{{
     {"pink", 0xFF5FA8, true},
     {"ink", 0x0B1220, false},
 }};
+static_assert(palette.size() == profileColorCount);
 
-const Swatch &swatchFor(const QString &raw)
+const Swatch &swatchFor(const QVariant &color)
 {
-    for (const Swatch &s : palette)
-        if (raw == QLatin1String(s.raw))
-            return s;
-    return palette.front(); // an unknown value draws as the default colour, sky
+    if (color.typeId() == QMetaType::QString) {
+        const QString raw = color.toString();
+        for (const Swatch &s : palette)
+            if (raw == QLatin1String(s.raw))
+                return s;
+    } else if (color.isValid()) {
+        // The enum's order is the palette's order.
+        bool ok = false;
+        const int index = color.toInt(&ok);
+        if (ok && index >= 0 && index < int(palette.size()))
+            return palette[index];
+    }
+    return palette.front();
 }
 
 QColor fromRgb(unsigned rgb)
@@ -59,18 +71,27 @@ constexpr double stepSeconds = 0.016; // SpringAnimation's fixed step
 
 SpringParameters springFor(double response, double dampingFraction)
 {
+    // One step maps (x, v) by a matrix whose determinant is 1 − damping and whose trace is
+    // 2 − spring·dt − damping. Matching both to the exact damped spring over dt makes the
+    // stepped motion land on the true curve at every step, however coarse the step.
     const double omega = 2 * std::numbers::pi / response;
-    return {omega * omega * stepSeconds, 2 * dampingFraction * omega * stepSeconds};
+    const double zeta = dampingFraction;
+    const double decay = std::exp(-zeta * omega * stepSeconds);
+    const double beat = zeta < 1 ? std::cos(omega * std::sqrt(1 - zeta * zeta) * stepSeconds)
+                                 : std::cosh(omega * std::sqrt(zeta * zeta - 1) * stepSeconds);
+    const double damping = 1 - decay * decay;
+    const double trace = 2 * decay * beat;
+    return {(2 - damping - trace) / stepSeconds, damping};
 }
 
-QColor swatchColor(const QString &raw)
+QColor swatchColor(const QVariant &color)
 {
-    return fromRgb(swatchFor(raw).fill);
+    return fromRgb(swatchFor(color).fill);
 }
 
-QColor swatchTextColor(const QString &raw)
+QColor swatchTextColor(const QVariant &color)
 {
-    return swatchFor(raw).inkText ? Theme::ink() : Theme::paper();
+    return swatchFor(color).inkText ? Theme::ink() : Theme::paper();
 }
 
 QFont themeFont(const QString &face, double size, double tracking)
@@ -88,6 +109,13 @@ QFont themeFont(const QString &face, double size, double tracking)
     if (tracking != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QFont Theme::eyebrowFont()
+{
+    QFont font = themeFont(monoFace(), 10.5, 1.4);
+    font.setCapitalization(QFont::AllUppercase);
     return font;
 }
 

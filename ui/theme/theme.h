@@ -3,19 +3,22 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-// SpringAnimation steps its velocity every 16 ms (v += spring·Δ − damping·v, with mass 1),
-// so a spring given as response (period in seconds) and damping fraction maps onto it once.
+// SpringAnimation steps every 16 ms (v += spring·Δ − damping·v; x += v·0.016, mass 1).
+// A spring given as response (undamped period in seconds) and damping fraction maps onto
+// those two numbers once.
 struct SpringParameters {
     double spring = 0;
     double damping = 0;
 };
 SpringParameters springFor(double response, double dampingFraction);
 
-// Raw values of ProfileColor -> 0xRRGGBB fill and the colour written on it.
-QColor swatchColor(const QString &raw);
-QColor swatchTextColor(const QString &raw);
+// A ProfileColor, given as its raw value ("sky") or as the enum, -> its fill and the colour
+// written on it. Anything else draws as sky, the default colour.
+QColor swatchColor(const QVariant &color);
+QColor swatchTextColor(const QVariant &color);
 
 // One of the four faces by its name ("Figtree-Bold", ...) at a size in device-independent
 // pixels; fractional sizes are kept. tracking is extra space between letters in pixels.
@@ -37,10 +40,15 @@ class Theme : public QObject
     Q_PROPERTY(QString boldFace READ boldFace CONSTANT)
     Q_PROPERTY(QString bodyFace READ bodyFace CONSTANT)
     Q_PROPERTY(QString monoFace READ monoFace CONSTANT)
+    // Eyebrows: the mono face at 10.5 with 1.4 tracking, always in capitals.
+    Q_PROPERTY(QFont eyebrowFont READ eyebrowFont CONSTANT)
     // The pill's hover spring (response 0.25 s, damping fraction 0.6) and its press easing.
     Q_PROPERTY(double hoverSpring READ hoverSpring CONSTANT)
     Q_PROPERTY(double hoverDamping READ hoverDamping CONSTANT)
     Q_PROPERTY(int pressDuration READ pressDuration CONSTANT)
+    // The switch's spring (response 0.25 s, damping fraction 0.7).
+    Q_PROPERTY(double toggleSpring READ toggleSpring CONSTANT)
+    Q_PROPERTY(double toggleDamping READ toggleDamping CONSTANT)
 
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
@@ -57,12 +65,15 @@ public:
     static QString bodyFace() { return QStringLiteral("Figtree-Medium"); }
     static QString monoFace() { return QStringLiteral("IBMPlexMono-Medium"); }
 
+    static QFont eyebrowFont();
     static double hoverSpring();
     static double hoverDamping();
     static int pressDuration() { return 80; }
+    static double toggleSpring() { return springFor(0.25, 0.7).spring; }
+    static double toggleDamping() { return springFor(0.25, 0.7).damping; }
 
-    Q_INVOKABLE QColor swatch(const QString &raw) const { return swatchColor(raw); }
-    Q_INVOKABLE QColor swatchText(const QString &raw) const { return swatchTextColor(raw); }
+    Q_INVOKABLE QColor swatch(const QVariant &color) const { return swatchColor(color); }
+    Q_INVOKABLE QColor swatchText(const QVariant &color) const { return swatchTextColor(color); }
     Q_INVOKABLE QFont font(const QString &face, double size, double tracking = 0) const
     {
         return themeFont(face, size, tracking);

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tandrel
+
+// A button in the pill style. `size` is the label's font size and the unit of its spacing;
+// `fullWidth` makes it take all the width a layout offers, otherwise it hugs its label.
+T.Button {
+    id: control
+
+    property string kind: "ink" // "ink", "ghost" or "color"
+    property real size: 14
+    property bool fullWidth: false
+    property color fill: Theme.card // background of kind "color"
+    property color fg: Theme.ink // foreground of kind "color"
+    property string symbol
+
+    Layout.fillWidth: fullWidth
+    implicitWidth: pill.implicitWidth
+    implicitHeight: pill.implicitHeight
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.name: text
+
+    contentItem: Item {}
+    background: PillBody {
+        id: pill
+        kind: control.kind
+        size: control.size
+        fill: control.fill
+        fg: control.fg
+        text: control.text
+        symbol: control.symbol
+        hovered: control.hovered
+        pressed: control.down
+        enabled: control.enabled
+    }
+
+    // Keyboard focus shows as a ring outside the border.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: height / 2
+        color: "transparent"
+        border.width: 1.5
+        border.color: Theme.ink
+        opacity: 0.5
+        visible: control.visualFocus
+    }
+}
