@@ -6,6 +6,7 @@
 #include "core/profiles_file.h"
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
+#include "usage/star_prompt.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -40,6 +41,8 @@ ProfileStore::ProfileStore(const QStringList &arguments, Mode mode, QObject *par
 {
     refreshInstalledFlags();
     m_demo = arguments.contains(QStringLiteral("-demo"));
+    // Demo and one-shot runs leave the preferences alone, so they do not start the schedule.
+    m_star = new StarPrompt(arguments, !m_demo && mode == Mode::normal, this);
     readPreferences();
     if (m_demo)
         applyDemo();

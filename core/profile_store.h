@@ -2,6 +2,7 @@
 
 #include "core/profile.h"
 #include "launch/antigravity_desktop.h"
+#include "usage/star_prompt.h"
 #include "usage/telemetry.h"
 
 #include <QFuture>
@@ -13,8 +14,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <optional>
-
-class StarPrompt;
 
 // What the new-profile sheet asks for.
 struct NewProfile {
@@ -53,6 +52,7 @@ class ProfileStore : public QObject
     Q_PROPERTY(bool demo READ demo CONSTANT)
     Q_PROPERTY(QString demoPrefill READ demoPrefill NOTIFY demoPrefillChanged)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY liveStateChanged)
+    Q_PROPERTY(StarPrompt *star READ star CONSTANT)
 
 public:
     enum class Mode {
@@ -80,6 +80,7 @@ public:
     bool demo() const { return m_demo; }
     QString demoPrefill() const { return m_demoPrefill; }
     bool hasTimers() const { return m_timer && m_slowTimer; }
+    StarPrompt *star() const { return m_star; }
 
     void setSelection(const QUuid &id);
     void setError(const QString &message);
@@ -189,6 +190,7 @@ private:
     bool m_floatingBarHorizontal = false;
     QPointer<QTimer> m_timer;
     QPointer<QTimer> m_slowTimer;
+    StarPrompt *m_star = nullptr;
     bool m_demo = false;
     QString m_demoPrefill;
     Mode m_mode = Mode::normal;

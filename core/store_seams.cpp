@@ -1,7 +1,8 @@
-// Hooks into parts of the app that are not wired in yet (star prompt, floating bar);
-// each does nothing for now.
+// Hooks into parts of the app that live elsewhere: the star prompt, and the floating bar
+// (not wired in yet: does nothing for now).
 #include "core/profile_store.h"
 #include "launch/terminal_app.h"
+#include "usage/star_prompt.h"
 
 QString ProfileStore::defaultTerminal()
 {
@@ -9,6 +10,13 @@ QString ProfileStore::defaultTerminal()
     return Terminal::rawValue(installed.isEmpty() ? TerminalApp::terminal : installed.first());
 }
 
-void ProfileStore::startStarPrompt() {}
-void ProfileStore::tellStarPromptOfLaunch() {}
+void ProfileStore::startStarPrompt()
+{
+    m_star->start(m_demo);
+}
+
+void ProfileStore::tellStarPromptOfLaunch()
+{
+    m_star->noteLaunch(m_demo);
+}
 void ProfileStore::updateFloatingBar() {}
