@@ -1,0 +1,31 @@
+# bash completion for the tandrel command
+_tandrel_profiles()
+{
+    local entry
+    for entry in "$HOME"/.tandrel/*/; do
+        entry=${entry%/}
+        [ -e "$entry/.tandrel-profile-name" ] && printf '%s\n' "${entry##*/}"
+    done
+}
+
+_tandrel()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    if [ "$COMP_CWORD" -eq 1 ]; then
+        mapfile -t COMPREPLY < <(compgen -W 'create prepare list help' -- "$cur")
+        return
+    fi
+    case ${COMP_WORDS[1]} in
+        create)
+            if [[ $cur == -* ]]; then
+                mapfile -t COMPREPLY < <(compgen -W '--no-alias --no-share' -- "$cur")
+            else
+                mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
+            fi
+            ;;
+        prepare)
+            [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
+            ;;
+    esac
+}
+complete -F _tandrel tandrel
