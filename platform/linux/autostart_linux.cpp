@@ -1,0 +1,120 @@
+#include "platform/autostart.h"
+
+#include "core/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString entryId = QStringLiteral("app.tandrel.Tandrel");
+
+// Characters that make an Exec argument need quotes, and those that must then be escaped.
+const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+const QString escapedInQuotes = QStringLiteral("\"`$\\");
+
+QString quoteArgument(QString argument)
+{
+    argument.replace(QLatin1Char('%'), QStringLiteral("%%")); // a lone % starts a field code
+    if (!argument.isEmpty() && std::none_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); }))
+        return argument;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (escapedInQuotes.contains(c))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    return quoted + QLatin1Char('"');
+}
+
+// Values of a desktop entry's string keys escape backslashes and line breaks once more.
+QString escapeValue(const QString &value)
+{
+    QString escaped;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+bool switchedOff(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return true;
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMainGroup)
+            continue;
+        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if ((key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            || (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false")))
+            return true;
+    }
+    return false;
+}
+
+}
+
+namespace Autostart {
+
+QString entryPath()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QFileInfo(config).isAbsolute())
+        config = Paths::realHome() + QStringLiteral("/.config");
+    return config + QStringLiteral("/autostart/") + entryId + QStringLiteral(".desktop");
+}
+
+bool isEnabled()
+{
+    const QString path = entryPath();
+    return QFileInfo::exists(path) && !switchedOff(path);
+}
+
+QString execLine(const QStringList &command)
+{
+    QStringList quoted;
+    for (const QString &argument : command)
+        quoted.append(quoteArgument(argument));
+    return escapeValue(quoted.join(QLatin1Char(' ')));
+}
+
+bool setEnabled(bool enabled, const QString &program)
+{
+    const QString path = entryPath();
+    if (!enabled)
+        return !QFileInfo::exists(path) || QFile::remove(path);
+
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Tandrel\n"
+                                        "Comment=Several Antigravity sign-ins side by side, in the tray\n"
+                                        "Exec=%1\n"
+                                        "Icon=tandrel\n"
+                                        "Terminal=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(execLine({program, QString::fromLatin1(backgroundArgument)}));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+}
