@@ -108,6 +108,8 @@ private slots:
                              QStringLiteral("/usr/share/icons/hicolor/scalable/apps/tandrel.svg"),
                              QStringLiteral("/usr/share/metainfo/app.tandrel.Tandrel.metainfo.xml"),
                              QStringLiteral("/usr/share/zsh/vendor-completions/_tandrel")};
+        for (const char *licence : {"BricolageGrotesque-OFL", "Figtree-OFL", "IBMPlexMono-OFL", "Phosphor-MIT"})
+            expected.append(QStringLiteral("/usr/share/tandrel/licenses/%1.txt").arg(QLatin1String(licence)));
         for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
             expected.append(QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/tandrel.png").arg(size));
         expected.sort();
@@ -128,6 +130,7 @@ private slots:
         for (const char *font : {"figtree", "bricolage-grotesque", "ibm-plex-mono"})
             QVERIFY2(copyright.contains(QByteArray("Font ") + font), font);
         QVERIFY(copyright.contains("SIL Open Font License"));
+        QVERIFY(copyright.contains("Phosphor Icons (MIT License)"));
     }
 
     void desktopFilesValidate()
