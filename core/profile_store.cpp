@@ -3,16 +3,27 @@
 #include "core/paths.h"
 #include "core/preferences.h"
 #include "core/profile_name.h"
+#include "core/profile_records.h"
 #include "core/profiles_file.h"
+#include "core/profiles_file_lock.h"
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
 #include "usage/star_prompt.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <dirent.h>
 
 namespace {
+
+std::optional<QUuid> firstId(const QList<Profile> &profiles)
+{
+    if (profiles.isEmpty())
+        return std::nullopt;
+    return profiles.first().id;
+}
 
 // Assign-if-different: the one publish rule of the store.
 template <typename T, typename Signal>
@@ -22,6 +33,15 @@ bool assign(ProfileStore *store, T &field, const T &value, Signal signal)
         return false;
     field = value;
     emit(store->*signal)();
+    return true;
+}
+
+bool canList(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    ::closedir(dir);
     return true;
 }
 
@@ -74,17 +94,19 @@ void ProfileStore::start()
     scheduleTimers();
 }
 
-void ProfileStore::load()
+// The profiles as the file holds them now, or the list in memory when the file is missing
+// or cannot be read (kept aside: the save that follows would otherwise lose it for good).
+// Contradictions are resolved on the way in; a list without a main profile gets one.
+QList<Profile> ProfileStore::readProfiles() const
 {
-    if (m_demo)
-        return;
     const QString file = Paths::profilesFilePath();
     const ProfilesFile::ReadResult result = ProfilesFile::read(file);
     QList<Profile> list = m_profiles;
     if (result.status == ProfilesFile::ReadStatus::ok)
         list = result.profiles;
     else if (result.status == ProfilesFile::ReadStatus::unreadable)
-        ProfilesFile::moveAside(file); // the save below would otherwise lose the user's records for good
+        ProfilesFile::moveAside(file);
+    list = ProfileRecords::withoutContradictions(list);
 
     const bool hasMain = std::any_of(list.cbegin(), list.cend(), [](const Profile &p) { return p.isMain(); });
     if (!hasMain) {
@@ -97,13 +119,44 @@ void ProfileStore::load()
         main.createdAt = wholeSecondsNow();
         list.prepend(main);
     }
-    list.removeIf([](const Profile &p) {
-        return !p.isMain() && !QFileInfo::exists(p.home + QLatin1Char('/') + QLatin1String(ProfileHome::markerFileName));
-    });
+    return list;
+}
+
+void ProfileStore::load()
+{
+    if (m_demo)
+        return;
+    const ProfilesFileLock lock;
+    QList<Profile> list = readProfiles();
+    // A root that is missing or cannot be listed (an unmounted disk, a removed link) says
+    // nothing about the folders in it: their records stay until it is back.
+    if (canList(ProfileHome::profilesRoot())) {
+        list.removeIf([](const Profile &p) {
+            return !p.isMain() && !QFileInfo::exists(p.home + QLatin1Char('/') + QLatin1String(ProfileHome::markerFileName));
+        });
+    }
     setProfiles(list);
     discoverFound();
     fixSelection();
-    save();
+    writeProfiles();
+}
+
+void ProfileStore::change(const std::function<void(QList<Profile> &)> &edit)
+{
+    if (m_demo) {
+        QList<Profile> list = m_profiles;
+        edit(list);
+        setProfiles(list);
+        fixSelection();
+        return;
+    }
+    // Another run may have written since this one read: apply the edit to what is there now.
+    const ProfilesFileLock lock;
+    QList<Profile> list = readProfiles();
+    edit(list);
+    setProfiles(list);
+    fixSelection();
+    writeProfiles();
 }
 
 void ProfileStore::discoverFound()
@@ -142,6 +195,12 @@ void ProfileStore::save()
 {
     if (m_demo)
         return;
+    const ProfilesFileLock lock;
+    writeProfiles();
+}
+
+void ProfileStore::writeProfiles()
+{
     ProfilesFile::write(Paths::profilesFilePath(), m_profiles);
 }
 
@@ -149,13 +208,26 @@ void ProfileStore::fixSelection()
 {
     const bool known = std::any_of(m_profiles.cbegin(), m_profiles.cend(),
                                    [this](const Profile &p) { return p.id == m_selection; });
-    if (m_selection.isNull() || !known)
-        setSelection(m_profiles.isEmpty() ? QUuid() : m_profiles.first().id);
+    if (!known)
+        setSelection(firstId(m_profiles));
+}
+
+QVariant ProfileStore::selectionValue() const
+{
+    return m_selection ? QVariant::fromValue(*m_selection) : QVariant();
+}
+
+void ProfileStore::setSelectionValue(const QVariant &id)
+{
+    if (!id.isValid() || id.isNull())
+        setSelection(std::nullopt);
+    else if (id.canConvert<QUuid>())
+        setSelection(id.value<QUuid>());
 }
 
 // ---- setters -------------------------------------------------------------
 
-void ProfileStore::setSelection(const QUuid &id) { assign(this, m_selection, id, &ProfileStore::selectionChanged); }
+void ProfileStore::setSelection(const std::optional<QUuid> &id) { assign(this, m_selection, id, &ProfileStore::selectionChanged); }
 void ProfileStore::setError(const QString &message) { assign(this, m_error, message, &ProfileStore::errorChanged); }
 void ProfileStore::setShowNewProfile(bool show)
 {

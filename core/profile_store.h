@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUuid>
+#include <QVariant>
+#include <functional>
 #include <optional>
 
 // What the new-profile sheet asks for.
@@ -42,7 +44,8 @@ class ProfileStore : public QObject
     Q_PROPERTY(QList<Profile> profiles READ profiles NOTIFY profilesChanged)
     Q_PROPERTY(bool desktopInstalled READ desktopInstalled NOTIFY desktopInstalledChanged)
     Q_PROPERTY(bool ideInstalled READ ideInstalled NOTIFY ideInstalledChanged)
-    Q_PROPERTY(QUuid selection READ selection WRITE setSelection NOTIFY selectionChanged)
+    // Null when nothing is selected: every UUID, the all-zero one too, is a valid id.
+    Q_PROPERTY(QVariant selection READ selectionValue WRITE setSelectionValue NOTIFY selectionChanged)
     Q_PROPERTY(QString error READ error WRITE setError NOTIFY errorChanged)
     Q_PROPERTY(bool showNewProfile READ showNewProfile WRITE setShowNewProfile NOTIFY showNewProfileChanged)
     Q_PROPERTY(QString terminal READ terminal WRITE setTerminal NOTIFY terminalChanged)
@@ -71,7 +74,7 @@ public:
     const QSet<QUuid> &ideOpen() const { return m_ideOpen; }
     bool desktopInstalled() const { return m_desktopInstalled; }
     bool ideInstalled() const { return m_ideInstalled; }
-    QUuid selection() const { return m_selection; }
+    std::optional<QUuid> selection() const { return m_selection; }
     QString error() const { return m_error; }
     bool showNewProfile() const { return m_showNewProfile; }
     QString terminal() const { return m_terminal; }
@@ -82,7 +85,7 @@ public:
     bool hasTimers() const { return m_timer && m_slowTimer; }
     StarPrompt *star() const { return m_star; }
 
-    void setSelection(const QUuid &id);
+    void setSelection(const std::optional<QUuid> &id);
     void setError(const QString &message);
     void setShowNewProfile(bool show);
     void setTerminal(const QString &raw);
@@ -111,17 +114,18 @@ public:
     // "Refresh profiles and logins": re-read the disk, then both scans.
     Q_INVOKABLE void refresh();
 
-    // Creating, removing, editing
+    // Creating, removing, editing. Operations take the record by value: callers naturally
+    // pass an element of profiles(), which the operation itself replaces.
     QFuture<void> create(const NewProfile &spec);
-    void remove(const Profile &profile, bool moveToTrash);
-    void signOut(const Profile &profile);
-    void update(const Profile &profile);
+    void remove(Profile profile, bool moveToTrash);
+    void signOut(Profile profile);
+    void update(Profile profile);
 
     // Opening
-    void open(const Profile &profile, AntigravityDesktop::Kind kind);
-    void openAgy(const Profile &profile, const std::optional<QString> &folder = std::nullopt);
-    void markLaunched(const Profile &profile);
-    void waitForSignIn(const Profile &profile);
+    void open(Profile profile, AntigravityDesktop::Kind kind);
+    void openAgy(Profile profile, const std::optional<QString> &folder = std::nullopt);
+    void markLaunched(Profile profile);
+    void waitForSignIn(Profile profile);
 
     static StoreTiming timing();
     static void setTimingForTesting(const StoreTiming &timing);
@@ -172,6 +176,13 @@ private:
     QList<Profile> demoProfiles() const;
     void readPreferences();
     void fixSelection();
+    QList<Profile> readProfiles() const;
+    // Every change to the list: made under the profiles-file lock to the list as the file
+    // holds it now, then saved.
+    void change(const std::function<void(QList<Profile> &)> &edit);
+    void writeProfiles();
+    QVariant selectionValue() const;
+    void setSelectionValue(const QVariant &id);
     void updateFloatingBar();
     void scheduleTimers();
 
@@ -182,7 +193,7 @@ private:
     QSet<QUuid> m_ideOpen;
     bool m_desktopInstalled = false;
     bool m_ideInstalled = false;
-    QUuid m_selection;
+    std::optional<QUuid> m_selection;
     QString m_error;
     bool m_showNewProfile = false;
     QString m_terminal;

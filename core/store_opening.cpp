@@ -25,18 +25,18 @@ QString describe(const std::exception_ptr &failure)
 
 }
 
-void ProfileStore::markLaunched(const Profile &profile)
+void ProfileStore::markLaunched(Profile profile)
 {
-    for (qsizetype i = 0; i < m_profiles.size(); ++i) {
-        if (m_profiles.at(i).id != profile.id)
-            continue;
-        QList<Profile> list = m_profiles;
-        list[i].lastLaunched = wholeSecondsNow();
-        setProfiles(list);
-        save();
-        tellStarPromptOfLaunch();
+    const bool known = std::any_of(m_profiles.cbegin(), m_profiles.cend(), [&](const Profile &p) { return p.id == profile.id; });
+    if (!known)
         return;
-    }
+    const QDateTime now = wholeSecondsNow();
+    change([&](QList<Profile> &list) {
+        for (Profile &p : list)
+            if (p.id == profile.id)
+                p.lastLaunched = now;
+    });
+    tellStarPromptOfLaunch();
 }
 
 void ProfileStore::reportOpenFailure(const QUuid &id, const QString &description)
@@ -55,7 +55,7 @@ void ProfileStore::afterOpened(const Profile &profile)
     });
 }
 
-void ProfileStore::open(const Profile &profile, AntigravityDesktop::Kind kind)
+void ProfileStore::open(Profile profile, AntigravityDesktop::Kind kind)
 {
     if (m_demo)
         return;
@@ -66,7 +66,7 @@ void ProfileStore::open(const Profile &profile, AntigravityDesktop::Kind kind)
         [this, profile](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure)); });
 }
 
-void ProfileStore::openAgy(const Profile &profile, const std::optional<QString> &folder)
+void ProfileStore::openAgy(Profile profile, const std::optional<QString> &folder)
 {
     markLaunched(profile);
     count(Telemetry::Event::agyOpens);
@@ -87,7 +87,7 @@ void ProfileStore::openAgy(const Profile &profile, const std::optional<QString> 
         failed);
 }
 
-void ProfileStore::waitForSignIn(const Profile &profile)
+void ProfileStore::waitForSignIn(Profile profile)
 {
     const QUuid id = profile.id;
     if (m_auth.contains(id) && m_auth.value(id).loggedIn)

@@ -48,9 +48,19 @@ QFuture<void> ProfileStore::create(const NewProfile &spec)
         profile.home = home;
         profile.origin = ProfileOrigin::tandrel;
         profile.createdAt = wholeSecondsNow();
-        setProfiles(QList<Profile>(m_profiles) << profile);
+        change([&profile](QList<Profile> &list) {
+            // A run at the same moment may have found the new folder already: that record
+            // becomes this profile and keeps the id the other run handed out.
+            const QString standardHome = Paths::standardizedPath(profile.home);
+            for (Profile &p : list)
+                if (!p.isMain() && Paths::standardizedPath(p.home) == standardHome) {
+                    profile.id = p.id;
+                    p = profile;
+                    return;
+                }
+            list.append(profile);
+        });
         setSelection(profile.id);
-        save();
         refreshAuth();
         count(Telemetry::Event::profilesCreated);
     };
@@ -92,7 +102,7 @@ void ProfileStore::quitRunning(const Profile &profile)
     }
 }
 
-void ProfileStore::remove(const Profile &profile, bool moveToTrash)
+void ProfileStore::remove(Profile profile, bool moveToTrash)
 {
     if (profile.isMain())
         return;
@@ -120,15 +130,11 @@ void ProfileStore::remove(const Profile &profile, bool moveToTrash)
         writeForgottenHomes(forgotten);
     }
 
-    QList<Profile> list = m_profiles;
-    list.removeIf([&](const Profile &p) { return p.id == profile.id; });
-    setProfiles(list);
-    if (m_selection == profile.id)
-        setSelection(m_profiles.isEmpty() ? QUuid() : m_profiles.first().id);
-    save();
+    // The selection moves to the first profile when it was this one.
+    change([&profile](QList<Profile> &list) { list.removeIf([&](const Profile &p) { return p.id == profile.id; }); });
 }
 
-void ProfileStore::signOut(const Profile &profile)
+void ProfileStore::signOut(Profile profile)
 {
     if (m_demo || profile.isMain())
         return;
@@ -139,15 +145,14 @@ void ProfileStore::signOut(const Profile &profile)
     });
 }
 
-void ProfileStore::update(const Profile &profile)
+void ProfileStore::update(Profile profile)
 {
-    for (qsizetype i = 0; i < m_profiles.size(); ++i) {
-        if (m_profiles.at(i).id != profile.id)
-            continue;
-        QList<Profile> list = m_profiles;
-        list[i] = profile;
-        setProfiles(list);
-        save();
+    const bool known = std::any_of(m_profiles.cbegin(), m_profiles.cend(), [&](const Profile &p) { return p.id == profile.id; });
+    if (!known)
         return;
-    }
+    change([&profile](QList<Profile> &list) {
+        const auto it = std::find_if(list.begin(), list.end(), [&](const Profile &p) { return p.id == profile.id; });
+        if (it != list.end())
+            *it = profile;
+    });
 }

@@ -50,9 +50,9 @@ QByteArray json(const ProfileStore &store)
     for (const Profile &p : store.profiles())
         profiles.append(describe(store, p));
     QJsonObject root;
-    root.insert(QStringLiteral("selection"), store.selection().isNull()
-                                                 ? QJsonValue(QJsonValue::Null)
-                                                 : QJsonValue(store.selection().toString(QUuid::WithoutBraces).toUpper()));
+    const auto selection = store.selection();
+    root.insert(QStringLiteral("selection"), selection ? QJsonValue(selection->toString(QUuid::WithoutBraces).toUpper())
+                                                       : QJsonValue(QJsonValue::Null));
     root.insert(QStringLiteral("desktopInstalled"), store.desktopInstalled());
     root.insert(QStringLiteral("ideInstalled"), store.ideInstalled());
     root.insert(QStringLiteral("profiles"), profiles);

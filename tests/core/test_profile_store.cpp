@@ -137,6 +137,152 @@ private slots:
         QCOMPARE(store.profiles().size(), 7);
     }
 
+    // The natural call passes a record straight from profiles(), a list each operation
+    // replaces; the operation must still see the record it was given.
+    void operationsTakeRecordsFromTheStoresOwnList()
+    {
+        makeProfileFolder(QStringLiteral("acme"));
+        makeProfileFolder(QStringLiteral("beta"));
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        QCOMPARE(names(store.profiles()), (QStringList{QStringLiteral("Main"), QStringLiteral("acme"), QStringLiteral("beta")}));
+        store.setSelection(store.profiles().last().id);
+        store.remove(store.profiles().last(), false);
+        QCOMPARE(names(store.profiles()), (QStringList{QStringLiteral("Main"), QStringLiteral("acme")}));
+        QCOMPARE(store.selection(), store.profiles().first().id);
+
+        // Neither program exists here, so each open fails at once, for the profile it was given.
+        const QUuid acme = store.profiles().last().id;
+        QSignalSpy opened(&store, &ProfileStore::openFinished);
+        store.setTerminal(QStringLiteral("iterm"));
+        store.openAgy(store.profiles().last());
+        store.open(store.profiles().last(), AntigravityDesktop::Kind::ide);
+        QTRY_COMPARE(opened.count(), 2);
+        for (const QList<QVariant> &finished : opened) {
+            QCOMPARE(finished.at(0).toUuid(), acme);
+            QCOMPARE(finished.at(1).toBool(), false);
+        }
+        QVERIFY(store.profiles().last().lastLaunched);
+        QCOMPARE(store.profiles().last().id, acme);
+    }
+
+    // Records that cannot all be true: the first of each home and the first main record
+    // stay, a repeated id is renewed, and nothing else of a record changes.
+    void contradictoryRecordsResolveOnLoad_data()
+    {
+        // Both folders exist with their markers, so only the rules under test drop a record.
+        QTest::addColumn<QList<Profile>>("records");
+        QTest::addColumn<QList<int>>("kept");
+        QTest::addColumn<QList<int>>("renewed");
+        const QString root = home() + QStringLiteral("/.tandrel/");
+        const Profile main = record(QStringLiteral("Main"), home(), ProfileOrigin::system, ProfileColor::sky);
+        const Profile a = record(QStringLiteral("a"), root + QStringLiteral("a"), ProfileOrigin::tandrel);
+        Profile b = record(QStringLiteral("b"), root + QStringLiteral("b"), ProfileOrigin::found, ProfileColor::leaf);
+        b.lastLaunched = QDateTime(QDate(2025, 4, 1), QTime(8, 0), Qt::UTC);
+        b.barHidden = true;
+        Profile bWithIdOfA = b;
+        bWithIdOfA.id = a.id;
+        Profile bWithIdOfMain = b;
+        bWithIdOfMain.id = main.id;
+        const Profile secondMain = record(QStringLiteral("Other"), home() + QStringLiteral("/elsewhere"), ProfileOrigin::system);
+        const Profile aAgain = record(QStringLiteral("a2"), root + QStringLiteral("./a/"), ProfileOrigin::found);
+
+        QTest::newRow("one id twice") << QList<Profile>{main, a, bWithIdOfA} << QList<int>{0, 1, 2} << QList<int>{2};
+        QTest::newRow("the main id again") << QList<Profile>{main, a, bWithIdOfMain} << QList<int>{0, 1, 2} << QList<int>{2};
+        QTest::newRow("two main records") << QList<Profile>{main, a, secondMain, b} << QList<int>{0, 1, 3} << QList<int>{};
+        QTest::newRow("one home in two spellings") << QList<Profile>{main, a, aAgain, b} << QList<int>{0, 1, 3} << QList<int>{};
+    }
+    void contradictoryRecordsResolveOnLoad()
+    {
+        QFETCH(QList<Profile>, records);
+        QFETCH(QList<int>, kept);
+        QFETCH(QList<int>, renewed);
+        makeProfileFolder(QStringLiteral("a"));
+        makeProfileFolder(QStringLiteral("b"));
+        QVERIFY(ProfilesFile::write(Paths::profilesFilePath(), records));
+
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        const QList<Profile> loaded = store.profiles();
+        QCOMPARE(loaded.size(), kept.size());
+        QSet<QUuid> ids;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            Profile expected = records.at(kept.at(i));
+            if (renewed.contains(kept.at(i))) {
+                QVERIFY(!loaded.at(i).id.isNull());
+                expected.id = loaded.at(i).id;
+            }
+            QCOMPARE(loaded.at(i), expected);
+            ids.insert(loaded.at(i).id);
+        }
+        QCOMPARE(ids.size(), loaded.size());
+        QCOMPARE(fileProfiles(), loaded);
+
+        // Removing one record removes that one only.
+        store.remove(loaded.last(), false);
+        QCOMPARE(store.profiles(), loaded.mid(0, loaded.size() - 1));
+    }
+
+    // A profiles root that is briefly gone or not a folder says nothing about the profiles in
+    // it: their records stay as they are, and come back whole with the root.
+    void profilesRootBrieflyGoneKeepsRecords_data()
+    {
+        QTest::addColumn<QString>("standIn");
+        QTest::newRow("missing") << "";
+        QTest::newRow("link to nowhere") << "link";
+        QTest::newRow("a file") << "file";
+    }
+    void profilesRootBrieflyGoneKeepsRecords()
+    {
+        QFETCH(QString, standIn);
+        makeProfileFolder(QStringLiteral("acme"));
+        {
+            ProfileStore store({}, ProfileStore::Mode::headless);
+            Profile acme = store.profiles().last();
+            acme.color = ProfileColor::ink;
+            acme.barHidden = true;
+            store.update(acme);
+            store.markLaunched(acme);
+        }
+        const QList<Profile> before = fileProfiles();
+        QCOMPARE(before.size(), 2);
+
+        const QString root = ProfileHome::profilesRoot();
+        QVERIFY(QDir().rename(root, root + QStringLiteral("-away")));
+        if (standIn == QLatin1String("link"))
+            QVERIFY(QFile::link(home() + QStringLiteral("/unmounted/.tandrel"), root));
+        if (standIn == QLatin1String("file")) {
+            QFile file(root);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        {
+            ProfileStore store({}, ProfileStore::Mode::headless);
+            QCOMPARE(store.profiles(), before);
+        }
+        QCOMPARE(fileProfiles(), before);
+
+        QFile::remove(root);
+        QVERIFY(QDir().rename(root + QStringLiteral("-away"), root));
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        QCOMPARE(store.profiles(), before);
+    }
+
+    // Every id is a valid selection, the all-zero one too; none is a value of its own.
+    void allZeroIdIsSelectable()
+    {
+        Profile main = record(QStringLiteral("Main"), home(), ProfileOrigin::system, ProfileColor::sky);
+        main.id = QUuid();
+        QVERIFY(ProfilesFile::write(Paths::profilesFilePath(), {main}));
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        QCOMPARE(store.profiles(), QList<Profile>{main});
+        QCOMPARE(store.selection(), std::optional<QUuid>(QUuid()));
+        QCOMPARE(store.property("selection"), QVariant::fromValue(QUuid()));
+        QCOMPARE(store.selectedProfile(), std::optional<Profile>(main));
+
+        store.setSelection(std::nullopt);
+        QVERIFY(!store.selection());
+        QVERIFY(!store.property("selection").isValid());
+        QVERIFY(!store.selectedProfile());
+    }
+
     void unreadableFileIsKeptAside()
     {
         QFile file(Paths::profilesFilePath());
