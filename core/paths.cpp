@@ -10,6 +10,18 @@ namespace {
 QMutex homeMutex;
 QString cachedHome;
 
+// The canonical form without "~" expansion: realHome itself is what "~" expands to.
+QString cleaned(const QString &path)
+{
+    QString clean = QDir::cleanPath(path);
+    // cleanPath keeps ".." above the root ("/../x"); the root's parent is the root.
+    while (clean == QLatin1String("/..") || clean.startsWith(QLatin1String("/../")))
+        clean = clean.size() == 3 ? QStringLiteral("/") : clean.mid(3);
+    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
+        clean.chop(1);
+    return clean;
+}
+
 QString homeFromAccountDatabase()
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -29,9 +41,12 @@ QString realHome()
 {
     QMutexLocker lock(&homeMutex);
     if (cachedHome.isEmpty()) {
-        cachedHome = homeFromAccountDatabase();
-        if (cachedHome.isEmpty())
-            cachedHome = QDir::homePath();
+        // The account database keeps the home as typed ("/home/u/" is valid there); every
+        // path built from it must already be in the form paths are compared in.
+        QString home = homeFromAccountDatabase();
+        if (home.isEmpty())
+            home = QDir::homePath();
+        cachedHome = cleaned(home);
     }
     return cachedHome;
 }
@@ -39,12 +54,17 @@ QString realHome()
 void overrideRealHomeForTesting(const QString &home)
 {
     QMutexLocker lock(&homeMutex);
-    cachedHome = home;
+    cachedHome = cleaned(home);
+}
+
+QString inRealHome(const QString &relative)
+{
+    return cleaned(realHome() + QLatin1Char('/') + relative);
 }
 
 QString supportFolder()
 {
-    const QString folder = realHome() + QStringLiteral("/.local/share/Tandrel");
+    const QString folder = inRealHome(QStringLiteral(".local/share/Tandrel"));
     QDir().mkpath(folder);
     return folder;
 }
@@ -59,13 +79,7 @@ QString standardizedPath(const QString &path)
     QString expanded = path;
     if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
         expanded = realHome() + expanded.mid(1);
-    QString clean = QDir::cleanPath(expanded);
-    // cleanPath keeps ".." above the root ("/../x"); the root's parent is the root.
-    while (clean == QLatin1String("/..") || clean.startsWith(QLatin1String("/../")))
-        clean = clean.size() == 3 ? QStringLiteral("/") : clean.mid(3);
-    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
-        clean.chop(1);
-    return clean;
+    return cleaned(expanded);
 }
 
 }
@@ -74,7 +88,7 @@ namespace ProfileHome {
 
 QString profilesRoot()
 {
-    return Paths::realHome() + QStringLiteral("/.tandrel");
+    return Paths::inRealHome(QStringLiteral(".tandrel"));
 }
 
 QString path(const QString &name)

@@ -3,9 +3,12 @@
 #include <QString>
 
 namespace Paths {
-// The account's own home folder from the account database, computed once per process.
-// HOME is never consulted, so a profile's HOME cannot move the application's own files.
+// The account's own home folder from the account database, computed once per process and
+// kept in standardized form. HOME is never consulted, so a profile's HOME cannot move the
+// application's own files.
 QString realHome();
+// realHome joined with a relative path, in standardized form (also when realHome is "/").
+QString inRealHome(const QString &relative);
 
 // Test-only seam: in-process tests point the whole application at a temporary home.
 void overrideRealHomeForTesting(const QString &home);

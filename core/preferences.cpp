@@ -6,7 +6,7 @@ namespace Preferences {
 
 QString filePath()
 {
-    return Paths::realHome() + QStringLiteral("/.config/Tandrel/Tandrel.conf");
+    return Paths::inRealHome(QStringLiteral(".config/Tandrel/Tandrel.conf"));
 }
 
 std::unique_ptr<QSettings> open()

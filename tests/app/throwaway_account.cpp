@@ -10,7 +10,7 @@ bool ThrowawayAccount::available()
            && QFile::exists(QStringLiteral("/usr/sbin/runuser"));
 }
 
-ThrowawayAccount::ThrowawayAccount()
+ThrowawayAccount::ThrowawayAccount(const QString &homeSuffix)
 {
     if (!available())
         return;
@@ -18,7 +18,7 @@ ThrowawayAccount::ThrowawayAccount()
     const QString home = QStringLiteral("/tmp/") + name + QStringLiteral("-home");
     QProcess add;
     add.start(QStringLiteral("/usr/sbin/useradd"),
-              {QStringLiteral("--create-home"), QStringLiteral("--home-dir"), home, QStringLiteral("--shell"),
+              {QStringLiteral("--create-home"), QStringLiteral("--home-dir"), home + homeSuffix, QStringLiteral("--shell"),
                QStringLiteral("/bin/bash"), name});
     if (add.waitForFinished(30000) && add.exitCode() == 0) {
         m_name = name;

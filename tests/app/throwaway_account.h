@@ -9,7 +9,10 @@
 class ThrowawayAccount
 {
 public:
-    ThrowawayAccount();
+    ThrowawayAccount() : ThrowawayAccount(QString()) {}
+    // homeSuffix is appended to the home as the account database keeps it ("/" gives
+    // "/tmp/x-home/"); home() stays the plain path.
+    explicit ThrowawayAccount(const QString &homeSuffix);
     ~ThrowawayAccount();
     ThrowawayAccount(const ThrowawayAccount &) = delete;
     ThrowawayAccount &operator=(const ThrowawayAccount &) = delete;

@@ -1,6 +1,10 @@
 #include "core/paths.h"
 #include "core/profile.h"
+#include "core/preferences.h"
 #include "core/profile_name.h"
+#include "status/sign_in.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -37,6 +41,48 @@ private slots:
         Paths::overrideRealHomeForTesting(QStringLiteral("/home/me"));
         QCOMPARE(Paths::standardizedPath(input), expected);
         QCOMPARE(ProfileHome::path(QStringLiteral("work")), QStringLiteral("/home/me/.tandrel/work"));
+    }
+
+    // The account database keeps a home as it was typed (useradd -d /home/u/); every path
+    // built from it must be the one the rest of the app compares with.
+    void accountHomeInAnySpelling_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("trailing slash") << "%1/";
+        QTest::newRow("doubled separators") << "%1//";
+        QTest::newRow("dot") << "%1/./";
+        QTest::newRow("parent") << "%1/../u/";
+    }
+    void accountHomeInAnySpelling()
+    {
+        QFETCH(QString, spelling);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.filePath(QStringLiteral("u"));
+        Paths::overrideRealHomeForTesting(spelling.arg(home));
+        QCOMPARE(Paths::realHome(), home);
+        QCOMPARE(ProfileHome::profilesRoot(), home + QStringLiteral("/.tandrel"));
+        QCOMPARE(ProfileHome::path(QStringLiteral("work")), home + QStringLiteral("/.tandrel/work"));
+        QCOMPARE(Paths::supportFolder(), home + QStringLiteral("/.local/share/Tandrel"));
+        QCOMPARE(Preferences::filePath(), home + QStringLiteral("/.config/Tandrel/Tandrel.conf"));
+
+        // Sign-out only works below the profiles root, so it depends on these agreeing.
+        const QString work = ProfileHome::path(QStringLiteral("work"));
+        const QString token = SignIn::tokenFilePath(work);
+        QVERIFY(QDir().mkpath(QFileInfo(token).absolutePath()));
+        QFile file(token);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        SignIn::signOut(work);
+        QVERIFY(!QFile::exists(token));
+    }
+
+    void rootAsHome()
+    {
+        Paths::overrideRealHomeForTesting(QStringLiteral("/"));
+        QCOMPARE(Paths::realHome(), QStringLiteral("/"));
+        QCOMPARE(ProfileHome::profilesRoot(), QStringLiteral("/.tandrel"));
+        QCOMPARE(Paths::inRealHome(QStringLiteral(".local/share/Tandrel")), QStringLiteral("/.local/share/Tandrel"));
     }
 
     void nextColor_data()
