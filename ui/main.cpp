@@ -82,6 +82,16 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tandrel"));
     QApplication::setOrganizationName(QStringLiteral("Tandrel"));
 
+    // Claimed before the store reads anything: a start that loses the race to another one
+    // started at the same moment hands over to it, as a later start does.
+    SingleInstance instance;
+    if (!demo) {
+        if (const auto reply = instance.claim(arguments)) {
+            printLine(reply->ok ? stdout : stderr, reply->message);
+            return reply->ok ? 0 : 1;
+        }
+    }
+
     registerFonts();
     ProfileStore store(arguments);
 
@@ -100,9 +110,8 @@ int main(int argc, char *argv[])
         return 1;
     armScreenshotHook();
 
-    SingleInstance instance;
     if (!demo)
-        instance.listen([&](const QStringList &received) -> SingleInstance::Reply {
+        instance.setHandler([&](const QStringList &received) -> SingleInstance::Reply {
         if (!OpenRequests::requested(received)) {
             bringForward(engine);
             return {true, QStringLiteral("Tandrel is already running; its window was brought forward.")};

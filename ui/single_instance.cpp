@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,7 +10,13 @@
 #include <QLocalSocket>
 
 namespace {
-constexpr int timeoutMs = 5000;
+constexpr int connectMs = 5000;
+// The running instance answers once its event loop runs; one that has just won the start-up
+// race may still be loading its window.
+constexpr int answerMs = 20000;
+// How long a start that lost the race waits for the winner to listen.
+constexpr int claimMs = 30000;
+constexpr int lockStepMs = 200;
 
 QByteArray line(const QJsonObject &object)
 {
@@ -18,6 +25,7 @@ QByteArray line(const QJsonObject &object)
 }
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
+
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::socketPath()
@@ -26,58 +34,96 @@ QString SingleInstance::socketPath()
     return Paths::supportFolder() + QStringLiteral("/instance.socket");
 }
 
+QString SingleInstance::lockPath()
+{
+    return Paths::supportFolder() + QStringLiteral("/instance.lock");
+}
+
 std::optional<SingleInstance::Reply> SingleInstance::forward(const QStringList &arguments)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(connectMs))
         return std::nullopt;
     QJsonObject request;
     request.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(arguments));
     socket.write(line(request));
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!socket.waitForBytesWritten(connectMs))
         return Reply{false, QStringLiteral("The running Tandrel did not take the request.")};
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
+        if (!socket.waitForReadyRead(answerMs))
             return Reply{false, QStringLiteral("The running Tandrel did not answer.")};
     }
     const QJsonObject answer = QJsonDocument::fromJson(socket.readLine()).object();
     return Reply{answer.value(QStringLiteral("ok")).toBool(), answer.value(QStringLiteral("message")).toString()};
 }
 
-bool SingleInstance::listen(Handler handler)
+std::optional<SingleInstance::Reply> SingleInstance::claim(const QStringList &arguments)
 {
-    m_handler = std::move(handler);
+    // The lock, not the socket, decides who runs: binding a socket path is no test of
+    // whether another process is about to replace it.
+    m_lock = std::make_unique<QLockFile>(lockPath());
+    // Held for the life of the instance: only a holder that is gone makes it stale.
+    m_lock->setStaleLockTime(0);
+    const QDeadlineTimer deadline(claimMs);
+    for (;;) {
+        if (m_lock->tryLock(lockStepMs)) {
+            if (!listen())
+                m_lock->unlock(); // without a socket nobody could reach this instance
+            return std::nullopt;
+        }
+        if (m_lock->error() != QLockFile::LockFailedError)
+            return std::nullopt;
+        // The holder started a moment ago and may not listen yet.
+        if (const auto reply = forward(arguments))
+            return reply;
+        if (deadline.hasExpired())
+            return Reply{false, QStringLiteral("Another Tandrel is starting and does not answer.")};
+    }
+}
+
+bool SingleInstance::listen()
+{
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath())) {
-        // A socket file left by a crashed instance: nobody answers on it, so take it over.
-        QLocalSocket probe;
-        probe.connectToServer(socketPath());
-        if (probe.waitForConnected(1000))
-            return false;
-        QLocalServer::removeServer(socketPath());
-        if (!m_server->listen(socketPath()))
-            return false;
-    }
+    // Only the lock holder listens, so a socket file found here was left by one that is gone.
+    QLocalServer::removeServer(socketPath());
+    if (!m_server->listen(socketPath()))
+        return false;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->canReadLine())
-                    return;
-                const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
-                QStringList arguments;
-                for (const QJsonValue &value : request.value(QStringLiteral("arguments")).toArray())
-                    arguments.append(value.toString());
-                const Reply reply = m_handler(arguments);
-                QJsonObject answer;
-                answer.insert(QStringLiteral("ok"), reply.ok);
-                answer.insert(QStringLiteral("message"), reply.message);
-                socket->write(line(answer));
-                socket->flush();
-            });
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
         }
     });
     return true;
+}
+
+void SingleInstance::setHandler(Handler handler)
+{
+    m_handler = std::move(handler);
+    for (const QPointer<QLocalSocket> &socket : std::exchange(m_waiting, {}))
+        if (socket)
+            answer(socket);
+}
+
+void SingleInstance::answer(QLocalSocket *socket)
+{
+    if (!socket->canReadLine())
+        return;
+    if (!m_handler) {
+        if (!m_waiting.contains(socket))
+            m_waiting.append(socket);
+        return;
+    }
+    const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
+    QStringList arguments;
+    for (const QJsonValue &value : request.value(QStringLiteral("arguments")).toArray())
+        arguments.append(value.toString());
+    const Reply reply = m_handler(arguments);
+    QJsonObject answer;
+    answer.insert(QStringLiteral("ok"), reply.ok);
+    answer.insert(QStringLiteral("message"), reply.message);
+    socket->write(line(answer));
+    socket->flush();
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QList>
+#include <QLockFile>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One running app per user: a second start hands its arguments to the first and exits,
 // so two stores never write the same profiles file.
@@ -26,12 +31,25 @@ public:
     // Hands the arguments to a running instance. Nothing when none runs.
     static std::optional<Reply> forward(const QStringList &arguments);
 
-    // Becomes the running instance. False when another one won the race.
-    bool listen(Handler handler);
+    // Becomes the running instance, before anything reads the profiles file. When another
+    // start holds that place (two started at the same moment), hands the arguments over to
+    // it and returns its reply, for this start to print before it exits. Nothing when this
+    // process is now the instance, or when no instance can be kept at all (no writable
+    // support folder), in which case it runs on its own as before.
+    std::optional<Reply> claim(const QStringList &arguments);
+
+    // Answers other starts from now on; requests that came before wait for it.
+    void setHandler(Handler handler);
 
     static QString socketPath();
+    static QString lockPath();
 
 private:
+    bool listen();
+    void answer(QLocalSocket *socket);
+
+    std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
     Handler m_handler;
+    QList<QPointer<QLocalSocket>> m_waiting;
 };

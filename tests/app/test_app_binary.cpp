@@ -142,6 +142,116 @@ private slots:
         QVERIFY2(result.err.contains(message), result.err);
     }
 
+    // useradd -d /tmp/x-home/ keeps the slash in the account database.
+    void homeTypedWithATrailingSlash()
+    {
+        ThrowawayAccount user(QStringLiteral("/"));
+        QVERIFY(user.isValid());
+        const auto made = user.run(m_script, {QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")});
+        QVERIFY2(made.exitCode == 0, made.out + made.err);
+        const QJsonArray profiles = parse(user.run(m_app, {QStringLiteral("--status"), QStringLiteral("--json")}).out)
+                                        .value(QStringLiteral("profiles"))
+                                        .toArray();
+        QCOMPARE(profiles.size(), 2);
+        QCOMPARE(profiles.at(0).toObject().value(QStringLiteral("home")).toString(), user.home());
+        QCOMPARE(profiles.at(1).toObject().value(QStringLiteral("home")).toString(), user.home() + QStringLiteral("/.tandrel/work"));
+    }
+
+    void allZeroIdMainIsSelected()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        QCOMPARE(user.run(m_app, {QStringLiteral("--status")}).exitCode, 0);
+        // Rewritten in place, so the file stays the account's own.
+        QFile file(user.home() + QStringLiteral("/.local/share/Tandrel/profiles.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"([{"color":"sky","createdAt":"2025-03-01T09:30:00Z","home":")" + user.home().toUtf8()
+                   + R"(","id":"00000000-0000-0000-0000-000000000000","name":"Main","origin":"system"}])");
+        file.close();
+
+        const QJsonObject status = parse(user.run(m_app, {QStringLiteral("--status"), QStringLiteral("--json")}).out);
+        QCOMPARE(status.value(QStringLiteral("selection")).toString(), QStringLiteral("00000000-0000-0000-0000-000000000000"));
+        const auto table = user.run(m_app, {QStringLiteral("--status")});
+        QVERIFY2(table.out.contains("\n* Main "), table.out);
+    }
+
+    // An unmounted disk or a folder the account cannot read for a moment: nothing is dropped.
+    void unreadableProfilesRootKeepsRecords()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        QCOMPARE(user.run(m_script, {QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")}).exitCode, 0);
+        const QStringList status{QStringLiteral("--status"), QStringLiteral("--json")};
+        const QJsonArray before = parse(user.run(m_app, status).out).value(QStringLiteral("profiles")).toArray();
+        QCOMPARE(before.size(), 2);
+
+        const QString root = user.home() + QStringLiteral("/.tandrel");
+        QVERIFY(QFile::setPermissions(root, {}));
+        const QJsonArray hidden = parse(user.run(m_app, status).out).value(QStringLiteral("profiles")).toArray();
+        QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(hidden.size(), 2);
+        QCOMPARE(hidden.at(1).toObject().value(QStringLiteral("id")), before.at(1).toObject().value(QStringLiteral("id")));
+
+        const QJsonArray after = parse(user.run(m_app, status).out).value(QStringLiteral("profiles")).toArray();
+        QCOMPARE(after.at(1).toObject().value(QStringLiteral("id")), before.at(1).toObject().value(QStringLiteral("id")));
+        QCOMPARE(after.at(1).toObject().value(QStringLiteral("origin")).toString(), QStringLiteral("found"));
+    }
+
+    // Two status runs and a profile made by the script, all at once: one id per folder.
+    void runsAtOnceAgreeOnOneIdPerFolder()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        const QStringList status{QStringLiteral("--status"), QStringLiteral("--json")};
+        QCOMPARE(user.run(m_app, status).exitCode, 0);
+        const QString file = user.home() + QStringLiteral("/.local/share/Tandrel/profiles.json");
+        for (int round = 0; round < 8; ++round) {
+            const QString name = QStringLiteral("w%1").arg(round);
+            std::unique_ptr<QProcess> create(user.start(m_script, {QStringLiteral("create"), name, QStringLiteral("--no-alias")}));
+            std::unique_ptr<QProcess> first(user.start(m_app, status));
+            std::unique_ptr<QProcess> second(user.start(m_app, status));
+            for (QProcess *run : {create.get(), first.get(), second.get()}) {
+                QVERIFY(run->waitForFinished(60000));
+                QCOMPARE(run->exitCode(), 0);
+            }
+            const auto saved = ProfilesFile::read(file);
+            QVERIFY(saved.status == ProfilesFile::ReadStatus::ok);
+            QHash<QString, QString> idOfHome;
+            for (const Profile &p : saved.profiles) {
+                QVERIFY2(!idOfHome.contains(p.home), qPrintable(p.home));
+                idOfHome.insert(p.home, p.id.toString(QUuid::WithoutBraces).toUpper());
+            }
+            QVERIFY(idOfHome.contains(user.home() + QStringLiteral("/.tandrel/") + name));
+            for (QProcess *run : {first.get(), second.get()})
+                for (const QJsonValue &value : parse(run->readAllStandardOutput()).value(QStringLiteral("profiles")).toArray()) {
+                    const QJsonObject p = value.toObject();
+                    QCOMPARE(p.value(QStringLiteral("id")).toString(), idOfHome.value(p.value(QStringLiteral("home")).toString()));
+                }
+        }
+    }
+
+    void twoStartsAtOnceLeaveOneRunning()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        std::unique_ptr<QProcess> a(user.start(m_app, {}));
+        std::unique_ptr<QProcess> b(user.start(m_app, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning, 60000);
+        QProcess *gone = a->state() == QProcess::NotRunning ? a.get() : b.get();
+        QProcess *left = gone == a.get() ? b.get() : a.get();
+        QCOMPARE(gone->exitCode(), 0);
+        const QByteArray said = gone->readAllStandardOutput();
+        QVERIFY2(said.contains("already running"), said + gone->readAllStandardError());
+        QCOMPARE(left->state(), QProcess::Running);
+
+        const auto later = user.run(m_app, {});
+        QCOMPARE(later.exitCode, 0);
+        QVERIFY2(later.out.contains("already running"), later.out);
+        QCOMPARE(left->state(), QProcess::Running);
+        left->terminate();
+        QVERIFY(left->waitForFinished(10000));
+    }
+
     void secondStartHandsOverToTheFirst()
     {
         ThrowawayAccount user;
