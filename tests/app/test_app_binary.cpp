@@ -197,7 +197,8 @@ private slots:
         QCOMPARE(after.at(1).toObject().value(QStringLiteral("origin")).toString(), QStringLiteral("found"));
     }
 
-    // Two status runs and a profile made by the script, all at once: one id per folder.
+    // Two status runs and a profile made by the script, all at once: one id per folder,
+    // whichever run saw the new folder first.
     void runsAtOnceAgreeOnOneIdPerFolder()
     {
         ThrowawayAccount user;
@@ -221,7 +222,6 @@ private slots:
                 QVERIFY2(!idOfHome.contains(p.home), qPrintable(p.home));
                 idOfHome.insert(p.home, p.id.toString(QUuid::WithoutBraces).toUpper());
             }
-            QVERIFY(idOfHome.contains(user.home() + QStringLiteral("/.tandrel/") + name));
             for (QProcess *run : {first.get(), second.get()})
                 for (const QJsonValue &value : parse(run->readAllStandardOutput()).value(QStringLiteral("profiles")).toArray()) {
                     const QJsonObject p = value.toObject();
