@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/profile.h"
+
+#include <QString>
+#include <optional>
+
+// Texts derived from a profile's live state that more than one view shows. Computed here
+// once, so the sidebar, the detail, the floating bar and the tray panel never disagree.
+namespace ProfileTexts {
+
+enum class SignIn { unread, signedIn, signedOut };
+SignIn signInState(const std::optional<AgyAuth> &auth);
+// "unread", "signedIn" or "signedOut": what QML compares against.
+QString signInName(SignIn state);
+
+// Upper-cased first grapheme of the name; "?" for an empty name.
+QString badgeLetter(const QString &name);
+
+// The path as the user sees it: a leading real home becomes "~".
+QString displayPath(const QString &path);
+
+// Sidebar chip: empty (no chip) until read, then the plan, "Signed in" or "Not signed in".
+QString chipText(const std::optional<AgyAuth> &auth);
+
+// Header line under the name: " " until read, "email  ·  plan" (or "Signed in"), or the
+// signed-out invitation.
+QString accountLine(const std::optional<AgyAuth> &auth);
+
+// Account card status: "…", the plan or "Signed in", or "Not signed in".
+QString accountStatus(const std::optional<AgyAuth> &auth);
+
+// Header pill: "App open · IDE open · 3 in terminal", the parts that apply.
+QString runningSummary(bool desktopOpen, bool ideOpen, int sessions);
+
+// The sidebar's session number tooltip; empty below two sessions, where no number shows.
+QString sessionTooltip(int sessions);
+
+// agy card status: "Running", "N running", "Ready" when signed in, else empty.
+QString agyStatus(int sessions, SignIn state);
+
+// Floating bar badge tooltip: name · e-mail · Running / N running.
+QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions);
+
+// Tray panel status line: empty (no line) until read; the e-mail, else the plan, else
+// "Signed in"; or "Not signed in".
+QString panelStatus(const std::optional<AgyAuth> &auth);
+
+// Tray panel header count: "N running".
+QString runningCount(int activeProfiles);
+
+// The delete confirmation's text for a profile home.
+QString deleteMessage(const QString &home);
+
+}
