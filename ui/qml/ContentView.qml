@@ -1,70 +1,89 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
+import QtQml.Models
 import Tandrel
 
-// Stand-in until the real content view arrives: the shared components on the window's paper.
-Item {
+// The main window's content: sidebar, rule, and the selected profile or the empty state;
+// the new-profile sheet and the error alert show over it.
+Rectangle {
     id: root
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 22
+    color: Theme.paper
 
-        Text {
-            text: "Tandrel"
-            font: Theme.font(Theme.titleFace, 40)
+    ProfileListModel {
+        id: profiles
+        store: Store
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Sidebar {
+            Layout.preferredWidth: 272
+            Layout.minimumWidth: 272
+            Layout.maximumWidth: 272
+            Layout.fillHeight: true
+            profiles: profiles
+        }
+        Rectangle {
+            Layout.preferredWidth: 2
+            Layout.fillHeight: true
             color: Theme.ink
         }
-        Eyebrow {
-            text: "Profiles · " + Store.profiles.length
-        }
-        RowLayout {
-            spacing: 14
-            PillButton { text: "New profile"; symbol: "plus"; kind: "ink"; size: 14 }
-            PillButton { text: "Delete profile"; kind: "ghost"; size: 12 }
-            PillButton { text: "Open"; kind: "color"; fill: Theme.swatch("coral"); fg: Theme.paper; size: 16; symbol: "arrow.up.right" }
-            PillButton { text: "Disabled"; enabled: false; size: 14 }
-        }
-        RowLayout {
-            spacing: 14
+        Item {
+            id: detailArea
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            EmptyDetail {
+                anchors.centerIn: parent
+                visible: profiles.selectedIndex < 0
+            }
+            // One slot per profile; only the selected one builds its detail, so moving the
+            // selection builds a fresh detail with its own state.
             Repeater {
-                model: ["sky", "coral", "violet", "teal", "leaf", "sun", "pink", "ink"]
-                delegate: ProfileBadge {
-                    required property string modelData
-                    letter: modelData.charAt(0).toUpperCase()
-                    color: modelData
-                    size: 34
+                model: profiles
+                delegate: Loader {
+                    id: slot
+                    required property var model
+                    required property bool selected
+                    anchors.fill: parent
+                    active: selected
+                    visible: selected
+                    sourceComponent: ProfileDetail {
+                        entry: slot.model
+                    }
                 }
             }
-            LiveDot { size: 9 }
         }
-        RowLayout {
-            spacing: 4
-            Chip { text: "Pro"; fill: Theme.mist }
-            Chip { text: "Not signed in" }
-            Chip { text: "GEMINI.md"; fill: Theme.paper; icon: "star.fill" }
-        }
-        InkCard {
-            Layout.preferredWidth: 420
-            fill: Theme.mist
-            radius: 16
-            shadow: 3
-            padding: 12
-            InkToggle {
-                text: "Floating bar"
-                checked: true
+    }
+
+    // Ctrl+1 … Ctrl+9 open the Nth profile as a double click on its row would.
+    Instantiator {
+        model: 9
+        delegate: Shortcut {
+            required property int index
+            sequence: "Ctrl+" + (index + 1)
+            onActivated: {
+                if (index < profiles.count)
+                    ProfileActions.openDefault(profiles.value(index, "profileId"))
             }
         }
-        InkCard {
-            Layout.preferredWidth: 420
-            radius: 22
-            shadow: 4
-            padding: 22
-            PathRow {
-                label: "Home"
-                path: "/home/ada/.tandrel/acme"
-                displayPath: "~/.tandrel/acme"
-            }
+    }
+
+    Loader {
+        id: sheet
+        active: Store.showNewProfile
+        // Built when shown and discarded when closed, so every showing starts fresh.
+        sourceComponent: NewProfileSheet {
+            onClosed: Store.showNewProfile = false
         }
+    }
+
+    ErrorAlert {
+        message: Store.error
+        onDismissed: Store.error = ""
     }
 }

@@ -1,0 +1,332 @@
+#include "core/paths.h"
+#include "core/profile_store.h"
+#include "ui/store_singleton.h"
+#include "ui/theme/fonts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TandrelPlugin)
+
+namespace {
+
+// Items the QML marks with an objectName, below root, optionally with a property value.
+QList<QObject *> named(QObject *root, const QString &objectName)
+{
+    return root->findChildren<QObject *>(objectName);
+}
+
+QQuickItem *rowOf(QObject *root, const QString &profileName)
+{
+    for (QObject *row : named(root, QStringLiteral("sidebarRow")))
+        if (row->property("name").toString() == profileName)
+            return qobject_cast<QQuickItem *>(row);
+    return nullptr;
+}
+
+QQuickItem *childItem(QObject *parent, const QString &objectName)
+{
+    return parent->findChild<QQuickItem *>(objectName);
+}
+
+// The texts of a menu's shown entries, "-" for a separator.
+QStringList shownEntries(QObject *menu)
+{
+    QStringList entries;
+    const auto items = menu->property("contentData").value<QQmlListReference>();
+    for (qsizetype i = 0; i < items.count(); ++i) {
+        QObject *item = items.at(i);
+        if (!item->property("visible").toBool())
+            continue;
+        const char *type = item->metaObject()->className();
+        entries.append(QByteArray(type).contains("Separator") ? QStringLiteral("-") : item->property("text").toString());
+    }
+    return entries;
+}
+
+QObject *menuEntry(QObject *menu, const QString &text)
+{
+    const auto items = menu->property("contentData").value<QQmlListReference>();
+    for (qsizetype i = 0; i < items.count(); ++i)
+        if (items.at(i)->property("text").toString() == text && items.at(i)->property("visible").toBool())
+            return items.at(i);
+    return nullptr;
+}
+
+}
+
+// The main window's views driven against a demo store: what the sidebar, the detail and the
+// sheet show for the store's state, and what their controls do to it.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+    std::unique_ptr<ProfileStore> m_store;
+    std::unique_ptr<QQuickView> m_view;
+
+    QQuickItem *root() const { return m_view->rootObject(); }
+    const Profile &profile(const QString &name) const
+    {
+        for (const Profile &p : m_store->profiles())
+            if (p.name == name)
+                return p;
+        qFatal("no profile %s", qPrintable(name));
+    }
+    QObject *sheet() const { return m_view->findChild<QObject *>(QStringLiteral("newProfileSheet")); }
+    QQuickItem *detail() const { return childItem(root(), QStringLiteral("profileDetail")); }
+
+    void typeName(const QString &text)
+    {
+        auto *field = childItem(sheet(), QStringLiteral("nameField"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keySequence(m_view.get(), QKeySequence(QKeySequence::SelectAll));
+        QTest::keyClick(m_view.get(), Qt::Key_Backspace);
+        if (!text.isEmpty())
+            QTest::keyClicks(m_view.get(), text);
+        QCOMPARE(field->property("text").toString(), text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerFonts();
+        Paths::overrideRealHomeForTesting(m_home.path());
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app"), QStringLiteral("-demo")});
+        StoreSingleton::setInstance(m_store.get());
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(1100, 720);
+        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/ContentView.qml")));
+        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(QDebug::toString(m_view->errors())));
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        StoreSingleton::setInstance(nullptr);
+        m_store.reset();
+    }
+
+    // Sessions decide between the dot alone and the number with its tooltip; the sign-in
+    // decides the chip, which is absent until read.
+    void sidebarRowShowsLiveState_data()
+    {
+        QTest::addColumn<int>("sessions");
+        QTest::addColumn<int>("auth");  // 0 not read, 1 signed in with a plan, 2 signed in without, 3 signed out
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("dot");
+        QTest::newRow("nothing runs, not read") << 0 << 0 << "" << "" << false;
+        QTest::newRow("one session") << 1 << 1 << "Free" << "" << true;
+        QTest::newRow("two sessions") << 2 << 2 << "Signed in" << "2" << true;
+        QTest::newRow("signed out") << 0 << 3 << "Not signed in" << "" << false;
+    }
+    void sidebarRowShowsLiveState()
+    {
+        QFETCH(int, sessions);
+        QFETCH(int, auth);
+        QFETCH(QString, chip);
+        QFETCH(QString, number);
+        QFETCH(bool, dot);
+        const Profile sidekick = profile(QStringLiteral("Sidekick"));
+        auto allAuth = m_store->auth();
+        allAuth.remove(sidekick.id);
+        if (auth == 1)
+            allAuth.insert(sidekick.id, AgyAuth{true, QStringLiteral("l@x.dev"), QStringLiteral("Free")});
+        else if (auth == 2)
+            allAuth.insert(sidekick.id, AgyAuth{true, std::nullopt, std::nullopt});
+        else if (auth == 3)
+            allAuth.insert(sidekick.id, AgyAuth{});
+        m_store->setAuth(allAuth);
+        auto allSessions = m_store->sessions();
+        allSessions.insert(Paths::standardizedPath(sidekick.home), sessions);
+        m_store->setSessions(allSessions);
+
+        QQuickItem *row = rowOf(root(), QStringLiteral("Sidekick"));
+        QVERIFY(row);
+        QQuickItem *chipItem = childItem(row, QStringLiteral("chip"));
+        QCOMPARE(chipItem->isVisible(), !chip.isEmpty());
+        if (!chip.isEmpty())
+            QCOMPARE(chipItem->property("text").toString(), chip);
+        QQuickItem *numberItem = childItem(row, QStringLiteral("sessionNumber"));
+        QCOMPARE(numberItem->isVisible(), !number.isEmpty());
+        if (!number.isEmpty()) {
+            QCOMPARE(numberItem->property("text").toString(), number);
+            QCOMPARE(row->property("sessionTooltip").toString(), number + QStringLiteral(" agy sessions running"));
+        }
+        QCOMPARE(childItem(row, QStringLiteral("liveDot"))->isVisible(), dot);
+    }
+
+    void rowMenuFollowsInstalledState_data()
+    {
+        QTest::addColumn<bool>("app");
+        QTest::addColumn<bool>("ide");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("app installed, closed") << true << false << false << false
+            << QStringList{"Open Antigravity App", "Open agy in Terminal", "-", "Hide from Floating Bar"};
+        QTest::newRow("app open, IDE installed") << true << true << true << false
+            << QStringList{"Bring Antigravity to Front", "Open agy in Terminal", "Open Antigravity IDE", "-", "Hide from Floating Bar"};
+        QTest::newRow("nothing installed, hidden from the bar") << false << false << false << true
+            << QStringList{"Open agy in Terminal", "-", "Show in Floating Bar"};
+        QTest::newRow("IDE only") << false << true << false << false
+            << QStringList{"Open agy in Terminal", "Open Antigravity IDE", "-", "Hide from Floating Bar"};
+    }
+    void rowMenuFollowsInstalledState()
+    {
+        QFETCH(bool, app);
+        QFETCH(bool, ide);
+        QFETCH(bool, open);
+        QFETCH(bool, hidden);
+        QFETCH(QStringList, entries);
+        Profile team = profile(QStringLiteral("Team"));
+        team.barHidden = hidden ? std::optional<bool>(true) : std::nullopt;
+        m_store->update(team);
+        m_store->setDesktopInstalled(app);
+        m_store->setIdeInstalled(ide);
+        m_store->setDesktopOpen(open ? QSet<QUuid>{team.id} : QSet<QUuid>{});
+        m_store->setTerminal(QStringLiteral("terminal"));
+
+        QObject *menu = childItem(rowOf(root(), QStringLiteral("Team")), QStringLiteral("profileMenu"));
+        if (!menu)
+            menu = rowOf(root(), QStringLiteral("Team"))->findChild<QObject *>(QStringLiteral("profileMenu"));
+        QVERIFY(menu);
+        QCOMPARE(shownEntries(menu), entries);
+    }
+
+    // Hiding and showing from the row menu leaves the field absent, not false.
+    void hideThenShowClearsBarHidden()
+    {
+        QObject *menu = rowOf(root(), QStringLiteral("Acme"))->findChild<QObject *>(QStringLiteral("profileMenu"));
+        QObject *hide = menuEntry(menu, QStringLiteral("Hide from Floating Bar"));
+        QVERIFY(hide);
+        QMetaObject::invokeMethod(hide, "triggered");
+        QCOMPARE(profile(QStringLiteral("Acme")).barHidden, std::optional<bool>(true));
+        QObject *show = menuEntry(menu, QStringLiteral("Show in Floating Bar"));
+        QVERIFY(show);
+        QMetaObject::invokeMethod(show, "triggered");
+        QCOMPARE(profile(QStringLiteral("Acme")).barHidden, std::nullopt);
+    }
+
+    void detailFollowsSelection_data()
+    {
+        QTest::addColumn<QString>("select");  // a profile name, "" for none, "?" for an id no profile has
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("a profile") << "Acme" << false;
+        QTest::newRow("none") << "" << true;
+        QTest::newRow("an id no profile has") << "?" << true;
+    }
+    void detailFollowsSelection()
+    {
+        QFETCH(QString, select);
+        QFETCH(bool, empty);
+        m_store->setSelection(select.isEmpty() ? QUuid() : select == "?" ? QUuid::createUuid() : profile(select).id);
+        QQuickItem *emptyDetail = childItem(root(), QStringLiteral("emptyDetail"));
+        QTRY_COMPARE(emptyDetail->isVisible(), empty);
+        QCOMPARE(detail() != nullptr, !empty);
+        if (!empty)
+            QCOMPARE(detail()->property("entry").value<QObject *>()->property("name").toString(), select);
+    }
+
+    // Copied and the chosen folder belong to one profile's detail: another selection starts over.
+    void detailStateStartsOverOnReselect()
+    {
+        m_store->setSelection(profile(QStringLiteral("Work")).id);
+        QTRY_VERIFY(detail());
+        auto *copy = childItem(detail(), QStringLiteral("copyButton"));
+        QVERIFY(copy);
+        QMetaObject::invokeMethod(copy, "clicked");
+        QCOMPARE(copy->property("text").toString(), QStringLiteral("Copied"));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(profile(QStringLiteral("Work")).home));
+        detail()->setProperty("folder", m_home.path());
+
+        m_store->setSelection(profile(QStringLiteral("Acme")).id);
+        m_store->setSelection(profile(QStringLiteral("Work")).id);
+        QTRY_VERIFY(detail());
+        QCOMPARE(childItem(detail(), QStringLiteral("copyButton"))->property("text").toString(), QStringLiteral("Copy command"));
+        QCOMPARE(childItem(detail(), QStringLiteral("folderText"))->property("text").toString(), QStringLiteral("Home folder"));
+    }
+
+    void errorAlertClearsTheError()
+    {
+        m_store->setError(QStringLiteral("The app could not start."));
+        QObject *alert = m_view->findChild<QObject *>(QStringLiteral("errorAlert"));
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->property("opened").toBool());
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(m_store->error(), QString());
+        // A later failure shows again.
+        m_store->setError(QStringLiteral("Again."));
+        QTRY_VERIFY(alert->property("opened").toBool());
+    }
+
+    void sheetValidatesAsYouType_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");  // " " for the blank line
+        QTest::addColumn<bool>("canCreate");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("empty") << "" << " " << false << "Create profile";
+        QTest::newRow("fine") << "Client" << " " << true << "Create Client";
+        QTest::newRow("existing in another case") << "acme" << "You already have a profile called acme." << false << "Create acme";
+        QTest::newRow("too long") << QString(33, QLatin1Char('x')) << "32 characters max." << false << "Create " + QString(33, QLatin1Char('x'));
+    }
+    void sheetValidatesAsYouType()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(bool, canCreate);
+        QFETCH(QString, button);
+        m_store->setShowNewProfile(true);
+        QTRY_VERIFY(sheet());
+        typeName(name);
+        QCOMPARE(childItem(sheet(), QStringLiteral("messageLine"))->property("text").toString(), message);
+        auto *create = childItem(sheet(), QStringLiteral("createButton"));
+        QCOMPARE(create->isEnabled(), canCreate);
+        QCOMPARE(create->property("text").toString(), button);
+    }
+
+    void sheetStartsWithNextColorAndCloses()
+    {
+        m_store->setShowNewProfile(true);
+        QTRY_VERIFY(sheet());
+        // Demo uses coral, sky, violet, leaf, sun: teal is the first free one.
+        QCOMPARE(sheet()->property("colorName").toString(), QStringLiteral("teal"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_store->showNewProfile());
+        QTRY_VERIFY(!sheet());
+        QCOMPARE(m_store->profiles().size(), 5);
+    }
+
+    // Return twice makes one profile; the sheet closes and the new profile is selected.
+    void returnTwiceCreatesOnce()
+    {
+        m_store->setShowNewProfile(true);
+        QTRY_VERIFY(sheet());
+        typeName(QStringLiteral("Client"));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!m_store->showNewProfile());
+        QCOMPARE(m_store->profiles().size(), 6);
+        QCOMPARE(m_store->selectedProfile()->name, QStringLiteral("Client"));
+        QCOMPARE(m_store->selectedProfile()->color, ProfileColor::teal);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

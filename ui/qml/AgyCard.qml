@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tandrel
+
+// agy in the terminal for this profile, with an optional start folder and the command to copy.
+InkCard {
+    id: card
+
+    required property var entry
+    required property string folder
+    required property bool copied
+    signal folderChosen(string path)
+    signal copyRequested()
+
+    fill: Theme.card
+    radius: 22
+    shadow: 4
+    implicitHeight: Math.max(300, column.implicitHeight + 44)
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 22
+        spacing: 16
+
+        CardHeader {
+            Layout.fillWidth: true
+            symbol: "terminal"
+            title: "agy CLI"
+            status: card.entry.agyStatus
+            statusColor: card.entry.sessions > 0 ? Theme.live : Theme.muted
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            Eyebrow {
+                text: "Start in"
+                color: Theme.muted
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                AbstractButton {
+                    id: chooser
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    Layout.minimumWidth: 0
+                    implicitWidth: chooserRow.implicitWidth + 20
+                    implicitHeight: chooserRow.implicitHeight + 12
+                    Accessible.name: "Start in: " + folderText.text
+                    onClicked: folderDialog.open()
+                    background: Rectangle {
+                        radius: 10
+                        color: Theme.paper
+                        border.width: 1.5
+                        border.color: Theme.ink
+                    }
+                    contentItem: Item {
+                        RowLayout {
+                            id: chooserRow
+                            anchors.fill: parent
+                            anchors.leftMargin: 10
+                            anchors.rightMargin: 10
+                            spacing: 6
+                            Symbol {
+                                name: "folder"
+                                size: 11
+                                color: Theme.ink
+                            }
+                            Text {
+                                id: folderText
+                                objectName: "folderText"
+                                Layout.fillWidth: true
+                                Layout.minimumWidth: 0
+                                text: card.folder === "" ? "Home folder" : ProfileActions.displayPath(card.folder)
+                                font: Theme.font(Theme.monoFace, 11.5)
+                                color: Theme.ink
+                                elide: Text.ElideLeft
+                                maximumLineCount: 1
+                            }
+                        }
+                    }
+                }
+                AbstractButton {
+                    visible: card.folder !== ""
+                    implicitWidth: clearIcon.implicitWidth
+                    implicitHeight: clearIcon.implicitHeight
+                    Accessible.name: "Start in the home folder"
+                    onClicked: card.folderChosen("")
+                    contentItem: Symbol {
+                        id: clearIcon
+                        name: "xmark"
+                        size: 10
+                        color: Theme.muted
+                    }
+                }
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: "Every agy session of this profile runs with its own sign-in and conversations, next to any other profile. Your git, gh and shell setup come along."
+            wrapMode: Text.Wrap
+            font: Theme.font(Theme.bodyFace, 12.5)
+            color: Theme.muted
+        }
+        Item { Layout.fillHeight: true }
+        RowLayout {
+            spacing: 8
+            PillButton {
+                kind: "ink"
+                size: 13
+                text: "Open in " + ProfileActions.terminalName
+                Accessible.name: text
+                onClicked: ProfileActions.openAgy(card.entry.profileId, card.folder)
+            }
+            PillButton {
+                objectName: "copyButton"
+                kind: "ghost"
+                size: 13
+                text: card.copied ? "Copied" : "Copy command"
+                Accessible.name: "Copy command"
+                onClicked: card.copyRequested()
+            }
+        }
+    }
+
+    FolderDialog {
+        id: folderDialog
+        acceptLabel: "Start here"
+        currentFolder: ProfileActions.fileUrl(card.folder === "" ? card.entry.home : card.folder)
+        // A cancelled dialog leaves the folder as it was.
+        onAccepted: card.folderChosen(ProfileActions.localPath(selectedFolder))
+    }
+}

@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tandrel
+
+// The list of profiles with the word mark, the count and refresh, and the footer.
+Rectangle {
+    id: sidebar
+
+    required property ProfileListModel profiles
+
+    color: Theme.paper
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 46
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Wordmark { size: 26 }
+            Item { Layout.fillWidth: true }
+            PrimaryMenu {}
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 26
+            Layout.bottomMargin: 10
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Eyebrow {
+                text: "Profiles · " + sidebar.profiles.count
+                color: Theme.muted
+            }
+            Item { Layout.fillWidth: true }
+            AbstractButton {
+                id: refresh
+                implicitWidth: icon.implicitWidth
+                implicitHeight: icon.implicitHeight
+                Accessible.name: "Refresh profiles and logins"
+                ToolTip.visible: hovered
+                ToolTip.text: "Refresh profiles and logins"
+                onClicked: ProfileActions.refresh()
+                contentItem: Symbol {
+                    id: icon
+                    name: "arrow.clockwise"
+                    size: 11
+                    color: Theme.muted
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
+            clip: true
+            spacing: 8
+            leftMargin: 14
+            rightMargin: 14
+            bottomMargin: 12
+            model: sidebar.profiles
+            currentIndex: sidebar.profiles.selectedIndex
+            keyNavigationEnabled: true
+            activeFocusOnTab: true
+            highlightFollowsCurrentItem: false
+            boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+            Accessible.name: "Profiles"
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            // Arrow keys move the selection; Return opens it as a double click would.
+            onCurrentIndexChanged: {
+                if (currentIndex >= 0 && currentIndex !== sidebar.profiles.selectedIndex)
+                    ProfileActions.select(sidebar.profiles.value(currentIndex, "profileId"))
+            }
+            function openCurrent() {
+                if (currentIndex >= 0)
+                    ProfileActions.openDefault(sidebar.profiles.value(currentIndex, "profileId"))
+            }
+            Keys.onReturnPressed: openCurrent()
+            Keys.onEnterPressed: openCurrent()
+
+            delegate: SidebarRow {
+                width: ListView.view.width - 28
+            }
+        }
+
+        ColumnLayout {
+            id: footer
+            Layout.fillWidth: true
+            Layout.margins: 16
+            spacing: 10
+            // StarCard {} goes first here, above the floating-bar switch.
+            FloatingBarEntry { Layout.fillWidth: true }
+            PillButton {
+                Layout.fillWidth: true
+                text: "New profile"
+                symbol: "plus"
+                kind: "ink"
+                size: 14
+                fullWidth: true
+                Accessible.name: "New profile"
+                onClicked: Store.showNewProfile = true
+            }
+        }
+    }
+}
