@@ -6,7 +6,6 @@
 #include "core/profile_name.h"
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
-#include "ui/file_manager.h"
 #include "ui/profile_texts.h"
 #include "ui/store_singleton.h"
 
@@ -210,11 +209,6 @@ void ProfileActions::getAntigravity()
 {
     if (canGetAntigravity())
         QDesktopServices::openUrl(QUrl(QString::fromUtf8(BuildSettings::antigravityDownload)));
-}
-
-void ProfileActions::showInFileManager(const QString &path)
-{
-    FileManager::showItem(path);
 }
 
 QString ProfileActions::displayPath(const QString &path) const

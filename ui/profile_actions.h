@@ -52,7 +52,6 @@ public:
     // "Refresh profiles and logins".
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void getAntigravity();
-    Q_INVOKABLE void showInFileManager(const QString &path);
     Q_INVOKABLE QString displayPath(const QString &path) const;
     Q_INVOKABLE QString deleteMessage(const QString &home) const;
     Q_INVOKABLE QUrl fileUrl(const QString &path) const;

@@ -15,14 +15,10 @@ InkCard {
     fill: Theme.card
     radius: 22
     shadow: 4
-    implicitHeight: column.implicitHeight + 44
+    padding: 22
 
     ColumnLayout {
         id: column
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 22
         spacing: 16
 
         CardHeader {
@@ -36,6 +32,7 @@ InkCard {
             Layout.fillWidth: true
             label: card.entry.isMain ? "Antigravity folder" : "Profile home (HOME)"
             path: card.entry.isMain ? card.entry.home + "/.gemini" : card.entry.home
+            displayPath: ProfileActions.displayPath(path)
         }
         ColumnLayout {
             visible: !card.entry.isMain

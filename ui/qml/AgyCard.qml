@@ -17,12 +17,11 @@ InkCard {
     fill: Theme.card
     radius: 22
     shadow: 4
+    padding: 22
     implicitHeight: Math.max(300, column.implicitHeight + 44)
 
     ColumnLayout {
         id: column
-        anchors.fill: parent
-        anchors.margins: 22
         spacing: 16
 
         CardHeader {

@@ -12,12 +12,11 @@ InkCard {
     fill: Theme.card
     radius: 22
     shadow: 4
+    padding: 22
     implicitHeight: Math.max(300, column.implicitHeight + 44)
 
     ColumnLayout {
         id: column
-        anchors.fill: parent
-        anchors.margins: 22
         spacing: 16
 
         CardHeader {
@@ -32,6 +31,7 @@ InkCard {
             Layout.fillWidth: true
             label: "App data folder"
             path: card.entry.appDataFolder
+            displayPath: ProfileActions.displayPath(card.entry.appDataFolder)
         }
         Text {
             Layout.fillWidth: true

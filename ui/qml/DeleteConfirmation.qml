@@ -66,8 +66,8 @@ Dialog {
                 fullWidth: true
                 // Destructive: the folder goes to the Trash.
                 kind: "color"
-                background: "#C2410C"
-                foreground: Theme.paper
+                fill: "#C2410C"
+                fg: Theme.paper
                 size: 13
                 text: "Remove and move its folder to the Trash"
                 Accessible.name: text

@@ -19,123 +19,126 @@ InkCard {
     shadow: 6
     implicitHeight: Math.max(210, content.implicitHeight + 60)
 
+    // The card stretches its one content item; the watermark is clipped to the card's face.
     Item {
-        id: clipper
-        anchors.fill: parent
-        anchors.margins: 2
-        clip: true
+        Item {
+            id: clipper
+            anchors.fill: parent
+            anchors.margins: 2
+            clip: true
 
-        Text {
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.topMargin: -90 - 2
-            anchors.rightMargin: -10 - 2
-            text: header.entry.badgeLetter
-            font: Theme.font(Theme.titleFace, 300)
-            color: header.textColor
-            opacity: 0.08
+            Text {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.topMargin: -90 - 2
+                anchors.rightMargin: -10 - 2
+                text: header.entry.badgeLetter
+                font: Theme.font(Theme.titleFace, 300)
+                color: header.textColor
+                opacity: 0.08
+            }
         }
-    }
 
-    RowLayout {
-        id: content
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 30
-        spacing: 24
+        RowLayout {
+            id: content
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 30
+            spacing: 24
 
-        ColumnLayout {
-            Layout.alignment: Qt.AlignBottom
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            spacing: 14
+            ColumnLayout {
+                Layout.alignment: Qt.AlignBottom
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                spacing: 14
 
-            RowLayout {
-                spacing: 10
-                Eyebrow {
-                    text: header.origin === "system" ? "Your main account"
-                        : header.origin === "found" ? "Made with the CLI" : "Tandrel"
-                    color: header.textColor
-                    opacity: 0.75
-                }
-                Rectangle {
-                    visible: header.entry.active
-                    implicitWidth: pill.implicitWidth + 18
-                    implicitHeight: pill.implicitHeight + 8
-                    radius: height / 2
-                    color: Theme.card
-                    border.width: 1.5
-                    border.color: Theme.ink
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: header.entry.runningSummary
-                    RowLayout {
-                        id: pill
-                        anchors.centerIn: parent
-                        spacing: 6
-                        LiveDot { size: 8 }
-                        Text {
-                            text: header.entry.runningSummary
-                            font: Theme.font(Theme.monoFace, 10.5)
-                            color: Theme.ink
+                RowLayout {
+                    spacing: 10
+                    Eyebrow {
+                        text: header.origin === "system" ? "Your main account"
+                            : header.origin === "found" ? "Made with the CLI" : "Tandrel"
+                        color: header.textColor
+                        opacity: 0.75
+                    }
+                    Rectangle {
+                        visible: header.entry.active
+                        implicitWidth: pill.implicitWidth + 18
+                        implicitHeight: pill.implicitHeight + 8
+                        radius: height / 2
+                        color: Theme.card
+                        border.width: 1.5
+                        border.color: Theme.ink
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: header.entry.runningSummary
+                        RowLayout {
+                            id: pill
+                            anchors.centerIn: parent
+                            spacing: 6
+                            LiveDot { size: 8 }
+                            Text {
+                                text: header.entry.runningSummary
+                                font: Theme.font(Theme.monoFace, 10.5)
+                                color: Theme.ink
+                            }
                         }
                     }
                 }
+                Text {
+                    id: nameText
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 76 * 1.15
+                    text: header.entry.name
+                    font: Theme.font(Theme.titleFace, 76, -2.4)
+                    color: header.textColor
+                    // Shrinks down to 40 % of its size before it is cut short.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.ceil(76 * 0.4)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    verticalAlignment: Text.AlignBottom
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: header.entry.name
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: header.entry.accountLine
+                    font: Theme.font(Theme.bodyFace, 16)
+                    color: header.textColor
+                    opacity: 0.85
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
             }
-            Text {
-                id: nameText
-                Layout.fillWidth: true
-                Layout.preferredHeight: 76 * 1.15
-                text: header.entry.name
-                font: Theme.font(Theme.titleFace, 76, -2.4)
-                color: header.textColor
-                // Shrinks down to 40 % of its size before it is cut short.
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Math.ceil(76 * 0.4)
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                verticalAlignment: Text.AlignBottom
-                Accessible.role: Accessible.Heading
-                Accessible.name: header.entry.name
-            }
-            Text {
-                Layout.fillWidth: true
-                text: header.entry.accountLine
-                font: Theme.font(Theme.bodyFace, 16)
-                color: header.textColor
-                opacity: 0.85
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
-        }
 
-        ColumnLayout {
-            Layout.alignment: Qt.AlignBottom | Qt.AlignRight
-            spacing: 10
+            ColumnLayout {
+                Layout.alignment: Qt.AlignBottom | Qt.AlignRight
+                spacing: 10
 
-            PillButton {
-                Layout.alignment: Qt.AlignRight
-                readonly property bool bringForward: Store.desktopInstalled && header.entry.desktopOpen
-                kind: "ink"
-                size: 16
-                symbol: bringForward ? "macwindow" : "arrow.up.right"
-                text: bringForward ? "Bring to front"
-                    : header.entry.signIn === "signedOut" ? "Sign in"
-                    : Store.desktopInstalled ? "Open Antigravity" : "Open agy"
-                Accessible.name: text
-                onClicked: header.openMain()
-            }
-            PillButton {
-                Layout.alignment: Qt.AlignRight
-                visible: Store.desktopInstalled
-                kind: "color"
-                background: Theme.card
-                foreground: Theme.ink
-                size: 14
-                symbol: "terminal"
-                text: "agy in " + ProfileActions.terminalName
-                Accessible.name: text
-                onClicked: header.openAgy()
+                PillButton {
+                    Layout.alignment: Qt.AlignRight
+                    readonly property bool bringForward: Store.desktopInstalled && header.entry.desktopOpen
+                    kind: "ink"
+                    size: 16
+                    symbol: bringForward ? "macwindow" : "arrow.up.right"
+                    text: bringForward ? "Bring to front"
+                        : header.entry.signIn === "signedOut" ? "Sign in"
+                        : Store.desktopInstalled ? "Open Antigravity" : "Open agy"
+                    Accessible.name: text
+                    onClicked: header.openMain()
+                }
+                PillButton {
+                    Layout.alignment: Qt.AlignRight
+                    visible: Store.desktopInstalled
+                    kind: "color"
+                    fill: Theme.card
+                    fg: Theme.ink
+                    size: 14
+                    symbol: "terminal"
+                    text: "agy in " + ProfileActions.terminalName
+                    Accessible.name: text
+                    onClicked: header.openAgy()
+                }
             }
         }
     }

@@ -5,24 +5,22 @@ import Tandrel
 
 // The main window's switch for the floating bar.
 InkCard {
-    id: entry
     fill: Theme.mist
     radius: 16
     shadow: 3
-    implicitWidth: toggle.implicitWidth + 24
-    implicitHeight: toggle.implicitHeight + 24
+    padding: 12
 
     InkToggle {
         id: toggle
-        anchors.fill: parent
-        anchors.margins: 12
         checked: Store.floatingBar
-        onToggled: Store.floatingBar = checked
-        Accessible.name: "Floating bar"
-        ToolTip.visible: hovered
+        onToggled: Store.floatingBar = toggle.checked
+        text: "Floating bar"
+        ToolTip.visible: hover.hovered
         ToolTip.text: Store.floatingBar ? "Hide the floating bar" : "Show the floating bar: your profiles above every app"
 
-        label: RowLayout {
+        HoverHandler { id: hover }
+
+        RowLayout {
             spacing: 10
             Symbol {
                 name: Store.floatingBar ? "rectangle.portrait.fill" : "rectangle.portrait"

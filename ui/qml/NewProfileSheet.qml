@@ -164,28 +164,26 @@ Popup {
             fill: Theme.card
             radius: 18
             shadow: 3
-            implicitHeight: options.implicitHeight + 36
+            padding: 18
 
             ColumnLayout {
                 id: options
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.margins: 18
                 spacing: 12
                 SheetOption {
+                    id: shareOption
                     Layout.fillWidth: true
                     title: "Same setup as Main"
                     detail: "Shares GEMINI.md, skills, MCP servers, plugins and hooks. Turn off for a client with its own."
                     checked: sheet.share
-                    onToggled: on => sheet.share = on
+                    onToggled: sheet.share = shareOption.checked
                 }
                 SheetOption {
+                    id: aliasOption
                     Layout.fillWidth: true
                     title: "Shell alias"
                     detail: "Adds agy-" + sheet.shownName + " to your shell (bash, zsh or fish), for the terminal you already have open."
                     checked: sheet.shellShortcut
-                    onToggled: on => sheet.shellShortcut = on
+                    onToggled: sheet.shellShortcut = aliasOption.checked
                 }
             }
         }

@@ -9,9 +9,9 @@ InkToggle {
     required property string title
     required property string detail
 
-    Accessible.name: title
+    text: title
 
-    label: ColumnLayout {
+    ColumnLayout {
         spacing: 2
         Text {
             Layout.fillWidth: true

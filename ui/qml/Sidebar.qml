@@ -22,7 +22,6 @@ Rectangle {
             Layout.rightMargin: 20
             Wordmark { size: 26 }
             Item { Layout.fillWidth: true }
-            PrimaryMenu {}
         }
 
         RowLayout {
