@@ -1,5 +1,6 @@
 #include "core/paths.h"
 #include "core/profile_store.h"
+#include "ui/profile_actions.h"
 #include "ui/store_singleton.h"
 #include "ui/theme/fonts.h"
 
@@ -8,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -16,10 +18,28 @@ Q_IMPORT_QML_PLUGIN(TandrelPlugin)
 
 namespace {
 
-// Items the QML marks with an objectName, below root, optionally with a property value.
+// Objects the QML marks with an objectName, below root: QObject children and, since list
+// delegates have no QObject parent, visual children too.
+void collect(QObject *object, const QString &objectName, QList<QObject *> &found, QSet<QObject *> &seen)
+{
+    if (!object || seen.contains(object))
+        return;
+    seen.insert(object);
+    if (object->objectName() == objectName)
+        found.append(object);
+    for (QObject *child : object->children())
+        collect(child, objectName, found, seen);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        for (QQuickItem *child : item->childItems())
+            collect(child, objectName, found, seen);
+}
+
 QList<QObject *> named(QObject *root, const QString &objectName)
 {
-    return root->findChildren<QObject *>(objectName);
+    QList<QObject *> found;
+    QSet<QObject *> seen;
+    collect(root, objectName, found, seen);
+    return found;
 }
 
 QQuickItem *rowOf(QObject *root, const QString &profileName)
@@ -32,16 +52,33 @@ QQuickItem *rowOf(QObject *root, const QString &profileName)
 
 QQuickItem *childItem(QObject *parent, const QString &objectName)
 {
-    return parent->findChild<QQuickItem *>(objectName);
+    const QList<QObject *> found = named(parent, objectName);
+    return found.isEmpty() ? nullptr : qobject_cast<QQuickItem *>(found.first());
+}
+
+QObject *childObject(QObject *parent, const QString &objectName)
+{
+    const QList<QObject *> found = named(parent, objectName);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QList<QObject *> menuItems(QObject *menu)
+{
+    QList<QObject *> items;
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+        items.append(item);
+    }
+    return items;
 }
 
 // The texts of a menu's shown entries, "-" for a separator.
 QStringList shownEntries(QObject *menu)
 {
     QStringList entries;
-    const auto items = menu->property("contentData").value<QQmlListReference>();
-    for (qsizetype i = 0; i < items.count(); ++i) {
-        QObject *item = items.at(i);
+    for (QObject *item : menuItems(menu)) {
         if (!item->property("visible").toBool())
             continue;
         const char *type = item->metaObject()->className();
@@ -52,10 +89,18 @@ QStringList shownEntries(QObject *menu)
 
 QObject *menuEntry(QObject *menu, const QString &text)
 {
-    const auto items = menu->property("contentData").value<QQmlListReference>();
-    for (qsizetype i = 0; i < items.count(); ++i)
-        if (items.at(i)->property("text").toString() == text && items.at(i)->property("visible").toBool())
-            return items.at(i);
+    for (QObject *item : menuItems(menu))
+        if (item->property("text").toString() == text && item->property("visible").toBool())
+            return item;
+    return nullptr;
+}
+
+// The one shown item of that name: a view that was replaced may linger until deleted.
+QQuickItem *shownItem(QObject *root, const QString &objectName)
+{
+    for (QObject *object : named(root, objectName))
+        if (auto *item = qobject_cast<QQuickItem *>(object); item && item->window() && item->isVisible())
+            return item;
     return nullptr;
 }
 
@@ -78,18 +123,18 @@ class TestMainWindow : public QObject
                 return p;
         qFatal("no profile %s", qPrintable(name));
     }
-    QObject *sheet() const { return m_view->findChild<QObject *>(QStringLiteral("newProfileSheet")); }
-    QQuickItem *detail() const { return childItem(root(), QStringLiteral("profileDetail")); }
+    QObject *sheet() const { return childObject(m_view->contentItem(), QStringLiteral("newProfileSheet")); }
+    QQuickItem *detail() const { return shownItem(root(), QStringLiteral("profileDetail")); }
 
     void typeName(const QString &text)
     {
         auto *field = childItem(sheet(), QStringLiteral("nameField"));
         QVERIFY(field);
         QTRY_VERIFY(field->hasActiveFocus());
-        QTest::keySequence(m_view.get(), QKeySequence(QKeySequence::SelectAll));
+        QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(m_view.get(), Qt::Key_Backspace);
-        if (!text.isEmpty())
-            QTest::keyClicks(m_view.get(), text);
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
         QCOMPARE(field->property("text").toString(), text);
     }
 
@@ -202,21 +247,29 @@ private slots:
         m_store->setDesktopOpen(open ? QSet<QUuid>{team.id} : QSet<QUuid>{});
         m_store->setTerminal(QStringLiteral("terminal"));
 
-        QObject *menu = childItem(rowOf(root(), QStringLiteral("Team")), QStringLiteral("profileMenu"));
-        if (!menu)
-            menu = rowOf(root(), QStringLiteral("Team"))->findChild<QObject *>(QStringLiteral("profileMenu"));
+        QQuickItem *row = rowOf(root(), QStringLiteral("Team"));
+        QVERIFY(row);
+        QObject *menu = childObject(row, QStringLiteral("profileMenu"));
         QVERIFY(menu);
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
         QCOMPARE(shownEntries(menu), entries);
     }
 
     // Hiding and showing from the row menu leaves the field absent, not false.
     void hideThenShowClearsBarHidden()
     {
-        QObject *menu = rowOf(root(), QStringLiteral("Acme"))->findChild<QObject *>(QStringLiteral("profileMenu"));
+        QQuickItem *row = rowOf(root(), QStringLiteral("Acme"));
+        QVERIFY(row);
+        QObject *menu = childObject(row, QStringLiteral("profileMenu"));
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
         QObject *hide = menuEntry(menu, QStringLiteral("Hide from Floating Bar"));
         QVERIFY(hide);
         QMetaObject::invokeMethod(hide, "triggered");
         QCOMPARE(profile(QStringLiteral("Acme")).barHidden, std::optional<bool>(true));
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
         QObject *show = menuEntry(menu, QStringLiteral("Show in Floating Bar"));
         QVERIFY(show);
         QMetaObject::invokeMethod(show, "triggered");
@@ -265,7 +318,7 @@ private slots:
     void errorAlertClearsTheError()
     {
         m_store->setError(QStringLiteral("The app could not start."));
-        QObject *alert = m_view->findChild<QObject *>(QStringLiteral("errorAlert"));
+        QObject *alert = childObject(m_view->contentItem(), QStringLiteral("errorAlert"));
         QVERIFY(alert);
         QTRY_VERIFY(alert->property("opened").toBool());
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
@@ -319,9 +372,17 @@ private slots:
         m_store->setShowNewProfile(true);
         QTRY_VERIFY(sheet());
         typeName(QStringLiteral("Client"));
+        auto *actions = m_view->engine()->singletonInstance<ProfileActions *>(
+            qmlTypeId("Tandrel", 1, 0, "ProfileActions"));
+        QVERIFY(actions);
+        QSignalSpy finished(actions, &ProfileActions::creationFinished);
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QTRY_VERIFY(!m_store->showNewProfile());
+        QCoreApplication::processEvents();
+        // A second start would finish too (refused as a duplicate), so count the finishes.
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(1).toString(), QString());
         QCOMPARE(m_store->profiles().size(), 6);
         QCOMPARE(m_store->selectedProfile()->name, QStringLiteral("Client"));
         QCOMPARE(m_store->selectedProfile()->color, ProfileColor::teal);

@@ -49,8 +49,9 @@ InkCard {
                 Repeater {
                     model: card.sharedItems
                     delegate: Chip {
+                        id: item
                         required property string modelData
-                        text: modelData
+                        text: item.modelData
                         fill: Theme.paper
                         fg: Theme.ink
                     }

@@ -4,7 +4,7 @@ import Tandrel
 
 // The detail's last row: colour swatches, floating-bar visibility and delete.
 RowLayout {
-    id: bottom
+    id: colorRow
 
     required property var entry
     signal deleteRequested()
@@ -20,12 +20,13 @@ RowLayout {
         Repeater {
             model: ProfileActions.colors
             delegate: Swatch {
+                id: swatch
                 required property string modelData
-                colorName: modelData
-                current: modelData === bottom.entry.color
+                colorName: swatch.modelData
+                current: swatch.modelData === colorRow.entry.color
                 diameter: 22
                 currentScale: 1.12
-                onChosen: ProfileActions.setColor(bottom.entry.profileId, modelData)
+                onChosen: ProfileActions.setColor(colorRow.entry.profileId, swatch.modelData)
             }
         }
     }
@@ -33,16 +34,16 @@ RowLayout {
     PillButton {
         kind: "ghost"
         size: 12
-        text: bottom.entry.barHidden ? "Show in floating bar" : "Hide from floating bar"
+        text: colorRow.entry.barHidden ? "Show in floating bar" : "Hide from floating bar"
         Accessible.name: text
-        onClicked: ProfileActions.toggleBarHidden(bottom.entry.profileId)
+        onClicked: ProfileActions.toggleBarHidden(colorRow.entry.profileId)
     }
     PillButton {
-        visible: !bottom.entry.isMain
+        visible: !colorRow.entry.isMain
         kind: "ghost"
         size: 12
         text: "Delete profile"
         Accessible.name: text
-        onClicked: bottom.deleteRequested()
+        onClicked: colorRow.deleteRequested()
     }
 }

@@ -41,20 +41,42 @@ Rectangle {
                 anchors.centerIn: parent
                 visible: profiles.selectedIndex < 0
             }
-            // One slot per profile; only the selected one builds its detail, so moving the
-            // selection builds a fresh detail with its own state.
+            // The detail is built anew whenever the selection moves to another profile, so its
+            // local state (start folder, copied, confirmation) starts over.
+            Loader {
+                id: detailLoader
+                property var entry: null
+                anchors.fill: parent
+                active: false
+                function show(row) {
+                    active = false
+                    entry = row
+                    active = true
+                }
+                function clear() {
+                    active = false
+                    entry = null
+                }
+                sourceComponent: ProfileDetail {
+                    entry: detailLoader.entry
+                }
+            }
+            // Each row's live values, for the detail of the selected one.
             Repeater {
                 model: profiles
-                delegate: Loader {
+                delegate: Item {
                     id: slot
                     required property var model
                     required property bool selected
-                    anchors.fill: parent
-                    active: selected
-                    visible: selected
-                    sourceComponent: ProfileDetail {
-                        entry: slot.model
-                    }
+                    onSelectedChanged: if (selected) detailLoader.show(slot.model)
+                    Component.onCompleted: if (selected) detailLoader.show(slot.model)
+                }
+            }
+            Connections {
+                target: profiles
+                function onSelectedIndexChanged() {
+                    if (profiles.selectedIndex < 0)
+                        detailLoader.clear()
                 }
             }
         }
@@ -64,11 +86,12 @@ Rectangle {
     Instantiator {
         model: 9
         delegate: Shortcut {
+            id: nth
             required property int index
-            sequence: "Ctrl+" + (index + 1)
+            sequence: "Ctrl+" + (nth.index + 1)
             onActivated: {
-                if (index < profiles.count)
-                    ProfileActions.openDefault(profiles.value(index, "profileId"))
+                if (nth.index < profiles.count)
+                    ProfileActions.openDefault(profiles.value(nth.index, "profileId"))
             }
         }
     }

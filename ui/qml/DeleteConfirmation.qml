@@ -21,7 +21,6 @@ Dialog {
     padding: 24
     onShownChanged: if (shown) open()
     onClosed: finished()
-    Accessible.name: "Delete " + name + "?"
 
     background: InkCard {
         fill: Theme.paper
@@ -31,6 +30,8 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 12
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "Delete " + confirmation.name + "?"
         Text {
             Layout.fillWidth: true
             text: "Delete " + confirmation.name + "?"

@@ -21,7 +21,6 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     padding: 24
     onClosed: dismissed()
-    Accessible.name: "Something went wrong"
 
     background: InkCard {
         fill: Theme.paper
@@ -31,6 +30,8 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 12
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: "Something went wrong"
         Text {
             text: "Something went wrong"
             font: Theme.font(Theme.titleFace, 22, -0.4)

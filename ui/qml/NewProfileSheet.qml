@@ -36,8 +36,6 @@ Popup {
     focus: true
     padding: 28
     closePolicy: Popup.CloseOnEscape
-    Accessible.role: Accessible.Dialog
-    Accessible.name: "New profile"
 
     Component.onCompleted: {
         colorName = ProfileActions.nextColor()
@@ -78,6 +76,8 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 22
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "New profile"
 
         RowLayout {
             spacing: 18
@@ -95,10 +95,14 @@ Popup {
                 Text {
                     text: "One account,\nits own sign-in."
                     font: Theme.font(Theme.titleFace, 30, -0.8)
+                    // Lines 4 closer than the face's own spacing.
                     lineHeightMode: Text.FixedHeight
-                    lineHeight: fontInfo.pixelSize * 1.2 - 4
+                    lineHeight: titleMetrics.lineSpacing - 4
                     color: Theme.ink
-                    FontMetrics { id: fontInfo; font: Theme.font(Theme.titleFace, 30, -0.8) }
+                    FontMetrics {
+                        id: titleMetrics
+                        font: Theme.font(Theme.titleFace, 30, -0.8)
+                    }
                 }
             }
         }
@@ -149,12 +153,13 @@ Popup {
             Repeater {
                 model: ProfileActions.colors
                 delegate: Swatch {
+                    id: swatch
                     required property string modelData
-                    colorName: modelData
-                    current: modelData === sheet.colorName
+                    colorName: swatch.modelData
+                    current: swatch.modelData === sheet.colorName
                     diameter: 28
                     currentScale: 1.15
-                    onChosen: sheet.colorName = modelData
+                    onChosen: sheet.colorName = swatch.modelData
                 }
             }
         }

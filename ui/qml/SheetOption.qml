@@ -12,6 +12,7 @@ InkToggle {
     text: title
 
     ColumnLayout {
+        width: parent ? parent.width : 0
         spacing: 2
         Text {
             Layout.fillWidth: true

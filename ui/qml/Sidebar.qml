@@ -106,6 +106,10 @@ Rectangle {
                 Accessible.name: "New profile"
                 onClicked: Store.showNewProfile = true
             }
+            Shortcut {
+                sequence: "Ctrl+N"
+                onActivated: Store.showNewProfile = true
+            }
         }
     }
 }
