@@ -49,9 +49,9 @@ InkCard {
                 Repeater {
                     model: card.sharedItems
                     delegate: Chip {
-                        id: item
+                        id: sharedChip
                         required property string modelData
-                        text: item.modelData
+                        text: sharedChip.modelData
                         fill: Theme.paper
                         fg: Theme.ink
                     }
