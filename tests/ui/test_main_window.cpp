@@ -1,10 +1,12 @@
 #include "core/paths.h"
+#include "homes/profile_home.h"
 #include "core/profile_store.h"
 #include "ui/profile_actions.h"
 #include "ui/store_singleton.h"
 #include "ui/theme/fonts.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -145,9 +147,14 @@ private slots:
         Paths::overrideRealHomeForTesting(m_home.path());
     }
 
-    void init()
+    void init() { load({QStringLiteral("tandrel-app"), QStringLiteral("-demo")}); }
+
+    void load(const QStringList &arguments)
     {
-        m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app"), QStringLiteral("-demo")});
+        m_view.reset();
+        StoreSingleton::setInstance(nullptr);
+        m_store.reset();
+        m_store = std::make_unique<ProfileStore>(arguments);
         StoreSingleton::setInstance(m_store.get());
         m_view = std::make_unique<QQuickView>();
         m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -386,6 +393,28 @@ private slots:
         QCOMPARE(m_store->profiles().size(), 6);
         QCOMPARE(m_store->selectedProfile()->name, QStringLiteral("Client"));
         QCOMPARE(m_store->selectedProfile()->color, ProfileColor::teal);
+    }
+
+    // A creation the store refuses (a folder of that name that is no profile) keeps the sheet
+    // open with the reason; clearing the name keeps the reason shown.
+    void failedCreationKeepsTheSheet()
+    {
+        load({QStringLiteral("tandrel-app")});
+        QVERIFY(QDir().mkpath(ProfileHome::path(QStringLiteral("taken"))));
+        m_store->setShowNewProfile(true);
+        QTRY_VERIFY(sheet());
+        typeName(QStringLiteral("taken"));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        auto *message = childItem(sheet(), QStringLiteral("messageLine"));
+        QTRY_VERIFY_WITH_TIMEOUT(message->property("text").toString() != QStringLiteral(" "), 30000);
+        const QString reason = message->property("text").toString();
+        QVERIFY(sheet());
+        QVERIFY(m_store->showNewProfile());
+        QTRY_VERIFY(childItem(sheet(), QStringLiteral("createButton"))->isEnabled());
+        QVERIFY(!m_store->profileNamed(QStringLiteral("taken")));
+        typeName(QString());
+        QCOMPARE(message->property("text").toString(), reason);
+        QDir(ProfileHome::path(QStringLiteral("taken"))).removeRecursively();
     }
 };
 
