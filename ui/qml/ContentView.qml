@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQml.Models
 import Tandrel
 
 // The main window's content: sidebar, rule, and the selected profile or the empty state;
@@ -78,20 +77,6 @@ Rectangle {
                     if (profiles.selectedIndex < 0)
                         detailLoader.clear()
                 }
-            }
-        }
-    }
-
-    // Ctrl+1 … Ctrl+9 open the Nth profile as a double click on its row would.
-    Instantiator {
-        model: 9
-        delegate: Shortcut {
-            id: nth
-            required property int index
-            sequence: "Ctrl+" + (nth.index + 1)
-            onActivated: {
-                if (nth.index < profiles.count)
-                    ProfileActions.openDefault(profiles.value(nth.index, "profileId"))
             }
         }
     }

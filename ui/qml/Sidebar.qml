@@ -106,10 +106,6 @@ Rectangle {
                 Accessible.name: "New profile"
                 onClicked: Store.showNewProfile = true
             }
-            Shortcut {
-                sequence: "Ctrl+N"
-                onActivated: Store.showNewProfile = true
-            }
         }
     }
 }
