@@ -131,7 +131,7 @@ void ProfileActions::quitApp(const QString &profileId)
 void ProfileActions::select(const QString &profileId)
 {
     if (m_store)
-        m_store->setSelection(QUuid(profileId));
+        m_store->setSelection(QUuid(profileId).isNull() ? std::nullopt : std::optional<QUuid>(QUuid(profileId)));
 }
 
 void ProfileActions::toggleBarHidden(const QString &profileId)

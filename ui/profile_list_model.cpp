@@ -75,7 +75,7 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile) const
     set(DesktopOpenRole, desktop);
     set(IdeOpenRole, ide);
     set(ActiveRole, store.isActive(profile));
-    set(SelectedRole, !profile.id.isNull() && store.selection() == profile.id);
+    set(SelectedRole, store.selection() == profile.id);
     set(ChipTextRole, chipText(auth));
     set(AccountLineRole, accountLine(auth));
     set(AccountStatusRole, accountStatus(auth));
@@ -142,7 +142,8 @@ void ProfileListModel::sync()
     if (m_entries.size() != oldCount)
         emit countChanged();
 
-    const int selected = m_store ? indexOfId(m_store->selection().toString(QUuid::WithoutBraces)) : -1;
+    const auto selection = m_store ? m_store->selection() : std::nullopt;
+    const int selected = selection ? indexOfId(selection->toString(QUuid::WithoutBraces)) : -1;
     if (selected != m_selectedIndex) {
         m_selectedIndex = selected;
         emit selectedIndexChanged();

@@ -295,7 +295,7 @@ private slots:
     {
         QFETCH(QString, select);
         QFETCH(bool, empty);
-        m_store->setSelection(select.isEmpty() ? QUuid() : select == "?" ? QUuid::createUuid() : profile(select).id);
+        m_store->setSelection(select.isEmpty() ? std::nullopt : std::optional<QUuid>(select == "?" ? QUuid::createUuid() : profile(select).id));
         QQuickItem *emptyDetail = childItem(root(), QStringLiteral("emptyDetail"));
         QTRY_COMPARE(emptyDetail->isVisible(), empty);
         QCOMPARE(detail() != nullptr, !empty);
