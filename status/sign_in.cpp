@@ -26,12 +26,28 @@ QStringList blankArguments(const QString &keychain)
             QString::fromLatin1(SignIn::keychainAccount), QStringLiteral("-w"), QString(), keychain};
 }
 
+// The first token file with anything in it; a blanked one is passed over like a missing one.
 QString tokenFileText(const QString &home)
 {
-    QFile file(SignIn::tokenFilePath(home));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    for (const QString &path : SignIn::tokenFilePaths(home)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        if (!text.trimmed().isEmpty())
+            return text;
+    }
+    return {};
+}
+
+void removeOrBlank(const QString &path)
+{
+    if (QFile::remove(path) || !QFileInfo::exists(path))
+        return;
+    // A file in a folder we may not change can still be emptied; the readers skip it then.
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.close();
 }
 
 }
@@ -43,9 +59,19 @@ QString keychainPath(const QString &home)
     return home + QStringLiteral("/Library/Keychains/login.keychain-db");
 }
 
+QString cliTokenFilePath(const QString &home)
+{
+    return home + QStringLiteral("/.gemini/antigravity-cli/antigravity-oauth-token");
+}
+
 QString tokenFilePath(const QString &home)
 {
     return home + QStringLiteral("/.gemini/jetski-standalone-oauth-token");
+}
+
+QStringList tokenFilePaths(const QString &home)
+{
+    return {cliTokenFilePath(home), tokenFilePath(home)};
 }
 
 AgyAuth read(const QString &home, bool isMain)
@@ -74,7 +100,8 @@ void signOut(const QString &home)
     const QString keychain = keychainPath(profileHome);
     security(unlockArguments(keychain), profileHome);
     security(blankArguments(keychain), profileHome);
-    QFile::remove(tokenFilePath(profileHome));
+    for (const QString &path : tokenFilePaths(profileHome))
+        removeOrBlank(path);
 }
 
 }

@@ -16,15 +16,23 @@ inline constexpr const char *keychainAccount = "antigravity";
 
 // <home>/Library/Keychains/login.keychain-db
 QString keychainPath(const QString &home);
-// <home>/.gemini/jetski-standalone-oauth-token
+// <home>/.gemini/antigravity-cli/antigravity-oauth-token, where current agy versions keep
+// their sign-in when no Secret Service is reachable.
+QString cliTokenFilePath(const QString &home);
+// <home>/.gemini/jetski-standalone-oauth-token, the same sign-in as older versions keep it.
 QString tokenFilePath(const QString &home);
+// Both token files, the current format first.
+QStringList tokenFilePaths(const QString &home);
 
-// The stored sign-in of a profile: main profile from the default keychain, any other from
-// its keychain file; the token file when that gives nothing. Blocks on the keychain.
+// The stored sign-in of a profile. The main profile: the default keychain (the desktop
+// keyring), then the token files. Any other profile: its keychain file, then its token
+// files, which are where its programs keep the sign-in on Linux, since they never see the
+// desktop keyring. The first place holding anything wins. Blocks on the keychain.
 AgyAuth read(const QString &home, bool isMain);
 
-// Blanks a profile's stored sign-in and deletes its token file. Only profile homes below the
-// profiles root are touched; the main profile is never signed out. Blocks on the keychain.
+// Blanks a profile's stored sign-in and removes its token files (blanks one it cannot
+// remove). Only profile homes below the profiles root are touched; the main profile is never
+// signed out, and the desktop keyring is never written. Blocks on the keychain.
 void signOut(const QString &home);
 
 // A stored secret (keychain password or token file text) as a sign-in summary.

@@ -127,23 +127,28 @@ private slots:
     {
         QTest::addColumn<QStringList>("attributes"); // empty: nothing stored
         QTest::addColumn<QByteArray>("secret");
+        QTest::addColumn<bool>("cliTokenFile"); // the current token file holds cli@example.com
         QTest::addColumn<QString>("email");
 
         const QByteArray secret = R"({"token":"t","id_token_email":"keyring@example.com"})";
         const QStringList goKeyring{"service", "gemini", "username", "antigravity"};
-        QTest::newRow("item of service and username") << goKeyring << secret << "keyring@example.com";
+        QTest::newRow("item of service and username") << goKeyring << secret << false << "keyring@example.com";
         QTest::newRow("item in the go-keyring-base64 form") << goKeyring << "go-keyring-base64:" + secret.toBase64()
-                                                            << "keyring@example.com";
-        QTest::newRow("blank item: the token file") << goKeyring << QByteArray() << "token@example.com";
+                                                            << false << "keyring@example.com";
+        QTest::newRow("item wins over both token files") << goKeyring << secret << true << "keyring@example.com";
+        QTest::newRow("blank item: the token file") << goKeyring << QByteArray() << false << "token@example.com";
         QTest::newRow("item under account: the token file")
-            << QStringList{"service", "gemini", "account", "antigravity"} << secret << "token@example.com";
-        QTest::newRow("nothing stored: the token file") << QStringList{} << QByteArray() << "token@example.com";
+            << QStringList{"service", "gemini", "account", "antigravity"} << secret << false << "token@example.com";
+        QTest::newRow("nothing stored: the token file") << QStringList{} << QByteArray() << false << "token@example.com";
+        QTest::newRow("nothing stored: the current token file first") << QStringList{} << QByteArray() << true
+                                                                       << "cli@example.com";
     }
 
     void mainProfile()
     {
         QFETCH(QStringList, attributes);
         QFETCH(QByteArray, secret);
+        QFETCH(bool, cliTokenFile);
         QFETCH(QString, email);
 
         runSecretTool({"clear", "service", "gemini"}); // fails when there is nothing to clear
@@ -156,6 +161,14 @@ private slots:
         QVERIFY(token.open(QIODevice::WriteOnly));
         token.write(R"({"token":"t","id_token_email":"token@example.com"})");
         token.close();
+        QFile cliToken(SignIn::cliTokenFilePath(home));
+        cliToken.remove();
+        if (cliTokenFile) {
+            QVERIFY(QDir().mkpath(QFileInfo(cliToken).path()));
+            QVERIFY(cliToken.open(QIODevice::WriteOnly));
+            cliToken.write(R"({"token":"t","id_token_email":"cli@example.com"})");
+            cliToken.close();
+        }
 
         QCOMPARE(SignIn::read(home, true).email, std::optional<QString>(email));
     }

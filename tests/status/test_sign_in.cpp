@@ -80,39 +80,54 @@ private slots:
     void readsProfile_data()
     {
         QTest::addColumn<QByteArray>("keychainFile"); // empty: no file
-        QTest::addColumn<QByteArray>("tokenFile");    // empty: no file
+        QTest::addColumn<QByteArray>("cliTokenFile"); // the current token file; empty: no file
+        QTest::addColumn<QByteArray>("tokenFile");    // the older token file; empty: no file
         QTest::addColumn<QString>("email");           // empty: not signed in
 
+        const QByteArray none;
         const QByteArray token = signedInSecret("token@example.com");
+        const QByteArray cli = signedInSecret("cli@example.com");
         const QByteArray fromKeychain = keychain({item("other", "antigravity", "x"), gemini(signedInSecret("keychain@example.com"))});
-        QTest::newRow("keychain item") << fromKeychain << QByteArray() << "keychain@example.com";
-        QTest::newRow("keychain item wins over the token file") << fromKeychain << token << "keychain@example.com";
+        QTest::newRow("keychain item") << fromKeychain << none << none << "keychain@example.com";
+        QTest::newRow("keychain item wins over the token files") << fromKeychain << cli << token << "keychain@example.com";
         QTest::newRow("keychain item in the go-keyring form")
-            << keychain({gemini("go-keyring-base64:" + signedInSecret("b64@example.com").toBase64())}) << token
+            << keychain({gemini("go-keyring-base64:" + signedInSecret("b64@example.com").toBase64())}) << none << token
             << "b64@example.com";
-        QTest::newRow("keychain as the setup script makes it, token file") << QByteArray(R"({"items":[]})") << token
-                                                                           << "token@example.com";
-        QTest::newRow("blank keychain item, token file") << keychain({gemini("")}) << token << "token@example.com";
+        QTest::newRow("keychain as the setup script makes it, token file") << QByteArray(R"({"items":[]})") << none
+                                                                           << token << "token@example.com";
+        QTest::newRow("blank keychain item, token file") << keychain({gemini("")}) << none << token << "token@example.com";
         QTest::newRow("only other items, token file")
-            << keychain({item("gemini", "someone", signedInSecret("no@example.com"))}) << token << "token@example.com";
-        QTest::newRow("damaged keychain, token file") << QByteArray("\x01not json") << token << "token@example.com";
-        QTest::newRow("no keychain file, token file") << QByteArray() << token << "token@example.com";
+            << keychain({item("gemini", "someone", signedInSecret("no@example.com"))}) << none << token
+            << "token@example.com";
+        QTest::newRow("damaged keychain, token file") << QByteArray("\x01not json") << none << token << "token@example.com";
+        QTest::newRow("no keychain file, token file") << none << none << token << "token@example.com";
         QTest::newRow("token file in white space and go-keyring form")
-            << QByteArray() << "\n go-keyring-encoded:" + token.toBase64() + "\n" << "token@example.com";
-        QTest::newRow("nothing stored") << QByteArray() << QByteArray() << "";
-        QTest::newRow("blank keychain item, no token file") << keychain({gemini("")}) << QByteArray() << "";
-        QTest::newRow("garbage token file") << QByteArray() << QByteArray("\xff\xfe garbage") << "";
+            << none << none << "\n go-keyring-encoded:" + token.toBase64() + "\n" << "token@example.com";
+        QTest::newRow("current token file") << none << cli << none << "cli@example.com";
+        QTest::newRow("current token file wins over the older one") << QByteArray(R"({"items":[]})") << cli << token
+                                                                      << "cli@example.com";
+        QTest::newRow("current token file in the go-keyring form")
+            << none << "go-keyring-base64:" + cli.toBase64() << token << "cli@example.com";
+        QTest::newRow("blanked current token file, older one") << none << QByteArray(" \n") << token << "token@example.com";
+        QTest::newRow("nothing stored") << none << none << none << "";
+        QTest::newRow("blank keychain item, no token file") << keychain({gemini("")}) << none << none << "";
+        QTest::newRow("garbage token file") << none << none << QByteArray("\xff\xfe garbage") << "";
+        // The current file is what the running agy keeps; a stale older file never speaks for it.
+        QTest::newRow("signed-out current token file, older one") << none << QByteArray(R"({})") << token << "";
     }
 
     void readsProfile()
     {
         QFETCH(QByteArray, keychainFile);
+        QFETCH(QByteArray, cliTokenFile);
         QFETCH(QByteArray, tokenFile);
         QFETCH(QString, email);
 
         const QString home = newProfileHome();
         if (!keychainFile.isEmpty())
             QVERIFY(writeFile(SignIn::keychainPath(home), keychainFile));
+        if (!cliTokenFile.isEmpty())
+            QVERIFY(writeFile(SignIn::cliTokenFilePath(home), cliTokenFile));
         if (!tokenFile.isEmpty())
             QVERIFY(writeFile(SignIn::tokenFilePath(home), tokenFile));
 
@@ -121,6 +136,7 @@ private slots:
         QCOMPARE(auth.email, email.isEmpty() ? std::nullopt : std::optional<QString>(email));
         // Reading never changes what is stored.
         QCOMPARE(readFile(SignIn::keychainPath(home)), keychainFile);
+        QCOMPARE(readFile(SignIn::cliTokenFilePath(home)), cliTokenFile);
         QCOMPARE(readFile(SignIn::tokenFilePath(home)), tokenFile);
     }
 
@@ -170,11 +186,13 @@ private slots:
         if (!keychainFile.isEmpty())
             QVERIFY(writeFile(keychainPath, keychainFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(writeFile(SignIn::tokenFilePath(home), signedInSecret("token@example.com")));
+        QVERIFY(writeFile(SignIn::cliTokenFilePath(home), signedInSecret("cli@example.com")));
         QVERIFY(SignIn::read(home, false).loggedIn);
 
         SignIn::signOut(home);
 
         QVERIFY(!QFileInfo::exists(SignIn::tokenFilePath(home)));
+        QVERIFY(!QFileInfo::exists(SignIn::cliTokenFilePath(home)));
         QCOMPARE(SignIn::read(home, false), AgyAuth{});
         if (expectedAfter.isEmpty()) {
             QVERIFY(!QFileInfo::exists(keychainPath));
@@ -203,13 +221,16 @@ private slots:
         const QByteArray stored = keychain({gemini(signedInSecret("a@b.c"))});
         QVERIFY(writeFile(SignIn::keychainPath(home), stored));
         QVERIFY(writeFile(SignIn::tokenFilePath(home), signedInSecret("t@b.c")));
+        QVERIFY(writeFile(SignIn::cliTokenFilePath(home), signedInSecret("c@b.c")));
 
         SignIn::signOut(home);
 
         QCOMPARE(readFile(SignIn::keychainPath(home)), stored);
         QVERIFY(QFileInfo::exists(SignIn::tokenFilePath(home)));
+        QCOMPARE(readFile(SignIn::cliTokenFilePath(home)), signedInSecret("c@b.c"));
         QVERIFY(QFile::remove(SignIn::keychainPath(home)));
         QVERIFY(QFile::remove(SignIn::tokenFilePath(home)));
+        QVERIFY(QFile::remove(SignIn::cliTokenFilePath(home)));
     }
 
     void securityCommands_data()
