@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "core/paths.h"
+#include "homes/profile_command.h"
 #include "homes/profile_home.h"
 #include "launch/antigravity_programs.h"
 #include "launch/launch_environment.h"
@@ -52,6 +53,14 @@ void startProgram(const QString &program, const QStringList &arguments, const QP
     if (!result.started)
         throw ProfileError(QStringLiteral("Couldn't start %1: %2").arg(program, result.error));
 }
+
+// A profile's program starts through the tandrel script, out of the desktop keyring's sight.
+void startProfileProgram(const QString &home, const QString &program, const QStringList &arguments,
+                         const QProcessEnvironment &environment)
+{
+    const ProfileCommand::Command command = ProfileCommand::forProfile(home, program, arguments, environment);
+    startProgram(command.program, command.arguments, command.environment);
+}
 }
 
 LaunchError::LaunchError(Kind kind) : ProfileError(missingDescription(kind)), kind(kind) {}
@@ -96,8 +105,8 @@ void launch(const Profile &profile, Kind kind)
         // A home that could not be prepared still launches; the program sets up what it lacks.
     }
     QDir().mkpath(data);
-    startProgram(*program, {QStringLiteral("--user-data-dir=") + data},
-                 LaunchEnvironment::forProgram(LaunchEnvironment::Target::profile(profile.home, profile.name)));
+    startProfileProgram(profile.home, *program, {QStringLiteral("--user-data-dir=") + data},
+                        LaunchEnvironment::forProgram(LaunchEnvironment::Target::profile(profile.home, profile.name)));
 }
 
 void activate(const RunningApp &app)
@@ -122,8 +131,8 @@ void activate(const RunningApp &app)
             // Its environment is unreadable; the home is the folder the data folder sits in.
             home = QFileInfo(QFileInfo(app.dataFolder).absolutePath()).absolutePath();
         }
-        startProgram(app.program, {QStringLiteral("--user-data-dir=") + app.dataFolder},
-                     LaunchEnvironment::forProgram(LaunchEnvironment::Target::profile(*home, profileName)));
+        startProfileProgram(*home, app.program, {QStringLiteral("--user-data-dir=") + app.dataFolder},
+                            LaunchEnvironment::forProgram(LaunchEnvironment::Target::profile(*home, profileName)));
     } catch (const ProfileError &) {
         // Bringing a window forward is a courtesy; the program runs either way.
     }

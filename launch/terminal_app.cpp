@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "core/profile_error.h"
+#include "homes/profile_command.h"
 #include "launch/launch_environment.h"
 #include "launch/terminal_launcher_script.h"
 #include "platform/executable_search.h"
@@ -95,14 +96,19 @@ QString shellQuoted(const QString &value)
 
 QString agyCommand(const QString &home, const std::optional<QString> &folder)
 {
-    // No keychain to unlock here: the Secret Service opens with the session.
+    // No keychain to unlock here: the Secret Service opens with the session. A profile's agy
+    // runs through the tandrel script, which keeps that shared keyring out of its sight.
     QStringList parts;
     if (folder)
         parts.append(QStringLiteral("cd ") + shellQuoted(*folder));
-    if (Paths::standardizedPath(home) != Paths::standardizedPath(Paths::realHome()))
-        parts.append(QStringLiteral("HOME=") + shellQuoted(home) + QStringLiteral(" agy"));
-    else
+    if (Paths::standardizedPath(home) == Paths::standardizedPath(Paths::realHome())) {
         parts.append(QStringLiteral("agy"));
+    } else if (const std::optional<QStringList> words = ProfileCommand::agyWords(home)) {
+        parts.append(shellQuoted(words->at(0)) + QLatin1Char(' ') + words->at(1) + QLatin1Char(' ') + shellQuoted(words->at(2)));
+    } else {
+        parts.append(QStringLiteral("HOME=") + shellQuoted(home) + QStringLiteral(" DBUS_SESSION_BUS_ADDRESS=")
+                     + shellQuoted(QString::fromLatin1(ProfileCommand::noSessionBus)) + QStringLiteral(" agy"));
+    }
     return parts.join(QStringLiteral(" && "));
 }
 

@@ -1,5 +1,6 @@
 #include "core/paths.h"
 #include "core/profile_error.h"
+#include "homes/profile_home.h"
 #include "launch/terminal_app.h"
 #include "platform/executable_search.h"
 #include "platform/startup_environment.h"
@@ -160,24 +161,43 @@ private slots:
     {
         QTest::addColumn<QString>("home"); // ~ is realHome
         QTest::addColumn<QString>("folder"); // empty: none
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("script");  // whether the tandrel script is there
+        QTest::addColumn<QString>("expected"); // @ is the script's path, quoted
+        const QString noBus = "DBUS_SESSION_BUS_ADDRESS='unix:path=/nonexistent/tandrel-no-session-bus'";
         QTest::newRow("profile in a folder")
-            << "/Users/me/.tandrel/work" << "/Users/me/proj" << "cd '/Users/me/proj' && HOME='/Users/me/.tandrel/work' agy";
-        QTest::newRow("profile") << "/Users/me/.tandrel/work" << "" << "HOME='/Users/me/.tandrel/work' agy";
-        QTest::newRow("main") << "~" << "" << "agy";
-        QTest::newRow("main, untidy") << "~/" << "" << "agy";
-        QTest::newRow("main in a folder") << "~" << "/x/proj" << "cd '/x/proj' && agy";
-        QTest::newRow("quote in folder") << "~" << "/x/it's" << "cd '/x/it'\\''s' && agy";
-        QTest::newRow("quote in home") << "/h/o'k" << "" << "HOME='/h/o'\\''k' agy";
+            << "~/.tandrel/work" << "/Users/me/proj" << true << "cd '/Users/me/proj' && @ agy 'work'";
+        QTest::newRow("profile") << "~/.tandrel/work" << "" << true << "@ agy 'work'";
+        QTest::newRow("profile, untidy home") << "~/.tandrel//work/" << "" << true << "@ agy 'work'";
+        QTest::newRow("main") << "~" << "" << true << "agy";
+        QTest::newRow("main, untidy") << "~/" << "" << true << "agy";
+        QTest::newRow("main in a folder") << "~" << "/x/proj" << true << "cd '/x/proj' && agy";
+        QTest::newRow("quote in folder") << "~" << "/x/it's" << true << "cd '/x/it'\\''s' && agy";
+        // Where the script cannot start it, agy still never sees the desktop's bus.
+        QTest::newRow("home outside the profiles root")
+            << "/h/o'k" << "" << true << "HOME='/h/o'\\''k' " + noBus + " agy";
+        QTest::newRow("profile without the script") << "~/.tandrel/work" << "" << false
+                                                    << "HOME='~/.tandrel/work' " + noBus + " agy";
     }
 
     void agyCommand()
     {
         QFETCH(QString, home);
         QFETCH(QString, folder);
+        QFETCH(bool, script);
         QFETCH(QString, expected);
         home.replace(QLatin1Char('~'), Paths::realHome());
-        QCOMPARE(Terminal::agyCommand(home, folder.isEmpty() ? std::nullopt : std::optional(folder)), expected);
+        expected.replace(QLatin1Char('~'), Paths::realHome());
+        const QString scriptPath = m_root.filePath(QStringLiteral("it's/tandrel"));
+        QVERIFY(QDir().mkpath(QFileInfo(scriptPath).path()));
+        QFile file(scriptPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/bash\n");
+        file.close();
+        ProfileHome::overrideScriptPathForTesting(script ? std::optional(scriptPath) : std::optional(m_root.filePath("none")));
+        expected.replace(QLatin1Char('@'), Terminal::shellQuoted(scriptPath));
+        const QString command = Terminal::agyCommand(home, folder.isEmpty() ? std::nullopt : std::optional(folder));
+        ProfileHome::overrideScriptPathForTesting(std::nullopt);
+        QCOMPARE(command, expected);
     }
 
     void findsInstalledTerminals()
