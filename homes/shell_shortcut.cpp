@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "homes/login_shell.h"
+#include "homes/profile_command.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -61,22 +62,32 @@ QByteArray aliasPrefix(const QString &name)
 
 // What an agy-<name> shortcut runs, as shell text: agy with HOME set to the profile home, which
 // sits in double quotes, so what would end them is escaped.
-QString shortcutCommand([[maybe_unused]] const QString &name, const QString &home)
+QString inDoubleQuotes(const QString &text)
 {
-    QString inDoubleQuotes;
-    for (const QChar c : home) {
+    QString quoted;
+    for (const QChar c : text) {
         if (c == u'\\' || c == u'"' || c == u'$' || c == u'`')
-            inDoubleQuotes += u'\\';
-        inDoubleQuotes += c;
+            quoted += u'\\';
+        quoted += c;
     }
-    // There is no keychain to unlock on Linux; the shortcut only sets HOME.
-    return QStringLiteral("HOME=\"") + inDoubleQuotes + QStringLiteral("\" agy");
+    return u'"' + quoted + u'"';
+}
+
+// What an agy-<name> shortcut runs, as shell text: the tandrel script's "agy" for the profile,
+// which sets HOME and keeps the desktop keyring, shared by every HOME, out of agy's sight.
+// Without the script, agy gets HOME and no session bus at all. There is no keychain to unlock.
+QString shortcutCommand(const QString &home)
+{
+    if (const std::optional<QStringList> words = ProfileCommand::agyWords(home); words && words->size() == 3)
+        return inDoubleQuotes(words->at(0)) + QStringLiteral(" agy ") + inDoubleQuotes(words->at(2));
+    return QStringLiteral("HOME=") + inDoubleQuotes(home) + QStringLiteral(" DBUS_SESSION_BUS_ADDRESS=")
+           + inDoubleQuotes(QString::fromLatin1(ProfileCommand::noSessionBus)) + QStringLiteral(" agy");
 }
 
 // The shortcut's command inside a single-quoted alias value.
-QString aliasValue(const QString &name, const QString &home)
+QString aliasValue(const QString &home)
 {
-    QString value = shortcutCommand(name, home);
+    QString value = shortcutCommand(home);
     value.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
     return value;
 }
@@ -113,7 +124,7 @@ void addAliasBlock(ShellShortcut::Shell shell, const QString &name, const QStrin
     if (text.contains(aliasPrefix(name)))
         return;
     const QString block = QLatin1Char('\n') + markerPrefix + name + QLatin1Char('\n') + QString::fromUtf8(aliasPrefix(name))
-                          + QLatin1Char('\'') + aliasValue(name, home) + QStringLiteral("'\n");
+                          + QLatin1Char('\'') + aliasValue(home) + QStringLiteral("'\n");
     writeAtomically(path, text + block.toUtf8());
 }
 
@@ -212,10 +223,16 @@ void addFishFunction(const QString &name, const QString &home)
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
         return;
 
-    const QString q = fishQuoted(home);
+    // As in the alias: the tandrel script's "agy" for the profile, else agy without a session bus.
+    const std::optional<QStringList> words = ProfileCommand::agyWords(home);
+    const QString command = words && words->size() == 3
+                                ? QLatin1Char('\'') + fishQuoted(words->at(0)) + QStringLiteral("' agy '") + fishQuoted(words->at(2))
+                                      + QLatin1Char('\'')
+                                : QStringLiteral("env HOME='") + fishQuoted(home) + QStringLiteral("' DBUS_SESSION_BUS_ADDRESS='")
+                                      + QString::fromLatin1(ProfileCommand::noSessionBus) + QStringLiteral("' agy");
     const QString text = markerPrefix + name + QStringLiteral(" (") + managedMark + QStringLiteral(")\n")
                          + QStringLiteral("function agy-") + name + QStringLiteral(" --wraps agy --description 'Antigravity profile: ")
-                         + name + QStringLiteral("'\n") + QStringLiteral("    env HOME='") + q + QStringLiteral("' agy $argv\n")
+                         + name + QStringLiteral("'\n") + QStringLiteral("    ") + command + QStringLiteral(" $argv\n")
                          + QStringLiteral("end\n");
     QDir().mkpath(QFileInfo(path).absolutePath());
     writeAtomically(path, text.toUtf8());

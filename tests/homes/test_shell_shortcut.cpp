@@ -22,9 +22,21 @@ class TestShellShortcut : public QObject
     QString zshrc() const { return QString::fromUtf8(home->read(QStringLiteral(".zshrc"))); }
     QString fishFile(const QString &name) const { return home->at(QStringLiteral(".config/fish/functions/agy-") + name + ".fish"); }
 
-    static QString aliasBlock(const QString &name, const QString &profileHome)
+    static QString aliasBlock(const QString &name, const QString &command)
     {
-        return QStringLiteral("\n# Antigravity profile: %1\nalias agy-%1='HOME=\"%2\" agy'\n").arg(name, profileHome);
+        return QStringLiteral("\n# Antigravity profile: %1\nalias agy-%1='%2'\n").arg(name, command);
+    }
+    // A profile in the profiles root runs agy through the tandrel script, which keeps the desktop
+    // keyring out of its sight.
+    static QString viaScript(const QString &name)
+    {
+        return QStringLiteral("\"%1\" agy \"%2\"").arg(TemporaryHome::builtScript(), name);
+    }
+    // Any other home: agy with that HOME and no session bus at all.
+    static QString withoutBus(const QString &profileHome)
+    {
+        return QStringLiteral("HOME=\"%1\" DBUS_SESSION_BUS_ADDRESS=\"unix:path=/nonexistent/tandrel-no-session-bus\" agy")
+            .arg(profileHome);
     }
 
     // Runs the shortcut in a real shell with a stand-in agy that reports the HOME it was given.
@@ -84,12 +96,12 @@ private slots:
     {
         const QString work = home->at(QStringLiteral(".tandrel/work"));
         ShellShortcut::addZshAlias(QStringLiteral("work"), work);
-        QCOMPARE(zshrc(), aliasBlock("work", work));
+        QCOMPARE(zshrc(), aliasBlock("work", viaScript("work")));
 
         home->write(QStringLiteral(".zshrc"), "export A=1\n");
         ShellShortcut::addZshAlias(QStringLiteral("work"), work);
         ShellShortcut::addZshAlias(QStringLiteral("work"), work);
-        QCOMPARE(zshrc(), QStringLiteral("export A=1\n") + aliasBlock("work", work));
+        QCOMPARE(zshrc(), QStringLiteral("export A=1\n") + aliasBlock("work", viaScript("work")));
     }
 
     void zshAliasLooksForTheExactName_data()
@@ -106,7 +118,7 @@ private slots:
         QFETCH(bool, added);
         home->write(QStringLiteral(".zshrc"), existing.toUtf8());
         ShellShortcut::addZshAlias(QStringLiteral("work"), QStringLiteral("/h/work"));
-        QCOMPARE(zshrc(), added ? existing + aliasBlock("work", "/h/work") : existing);
+        QCOMPARE(zshrc(), added ? existing + aliasBlock("work", withoutBus("/h/work")) : existing);
     }
 
     void removingAZshAlias()
@@ -116,7 +128,7 @@ private slots:
         ShellShortcut::addZshAlias(QStringLiteral("work"), QStringLiteral("/h/work"));
         ShellShortcut::addZshAlias(QStringLiteral("work2"), QStringLiteral("/h/work2"));
         ShellShortcut::removeZshAlias(QStringLiteral("work"));
-        QCOMPARE(zshrc(), before + aliasBlock("work2", "/h/work2"));
+        QCOMPARE(zshrc(), before + aliasBlock("work2", withoutBus("/h/work2")));
 
         QFile::remove(home->at(QStringLiteral(".zshrc")));
         ShellShortcut::removeZshAlias(QStringLiteral("work2"));
@@ -125,22 +137,26 @@ private slots:
 
     void fishFunction_data()
     {
-        QTest::addColumn<QString>("profileHome");
-        QTest::addColumn<QString>("quoted");
-        QTest::newRow("plain") << "/h/.tandrel/work" << "/h/.tandrel/work";
-        QTest::newRow("quote and backslash") << "/h/it's\\x" << "/h/it\\'s\\\\x";
+        QTest::addColumn<QString>("profileHome"); // ~ is realHome
+        QTest::addColumn<QString>("command");     // @ is the tandrel script
+        const QString noBus = "DBUS_SESSION_BUS_ADDRESS='unix:path=/nonexistent/tandrel-no-session-bus'";
+        QTest::newRow("profile in the profiles root") << "~/.tandrel/work" << "'@' agy 'work'";
+        QTest::newRow("home elsewhere") << "/h/.tandrel/work" << "env HOME='/h/.tandrel/work' " + noBus + " agy";
+        QTest::newRow("quote and backslash") << "/h/it's\\x" << "env HOME='/h/it\\'s\\\\x' " + noBus + " agy";
     }
     void fishFunction()
     {
         QFETCH(QString, profileHome);
-        QFETCH(QString, quoted);
+        QFETCH(QString, command);
+        profileHome.replace(QLatin1Char('~'), home->path());
+        command.replace(QLatin1Char('@'), TemporaryHome::builtScript());
         ShellShortcut::addFishFunction(QStringLiteral("work"), profileHome);
         QCOMPARE(TemporaryHome::readFile(fishFile("work")),
                  QStringLiteral("# Antigravity profile: work (managed by Tandrel)\n"
                                 "function agy-work --wraps agy --description 'Antigravity profile: work'\n"
-                                "    env HOME='%1' agy $argv\n"
+                                "    %1 $argv\n"
                                 "end\n")
-                     .arg(quoted)
+                     .arg(command)
                      .toUtf8());
         ShellShortcut::removeFishFunction(QStringLiteral("work"));
         QVERIFY(!QFileInfo::exists(fishFile("work")));
@@ -234,7 +250,7 @@ private slots:
         ProfileHome::runScript(arguments);
         const QString other = ProfileHome::path(QStringLiteral("other"));
 
-        const QString expected = aliasBlock("work", work) + aliasBlock("other", other);
+        const QString expected = aliasBlock("work", viaScript("work")) + aliasBlock("other", viaScript("other"));
         QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".bashrc"))), bashWritten ? expected : QString());
         QCOMPARE(zshrc(), zshWritten ? expected : QString());
         QCOMPARE(QFileInfo::exists(fishFile("work")), fishWritten);
@@ -295,7 +311,7 @@ private slots:
         QFETCH(bool, utf8);
         LoginShell::overrideForTesting(QStringLiteral("/bin/bash"));
         scriptSeesLoginShell(QStringLiteral("/bin/bash"));
-        const QByteArray block = aliasBlock("work", "/h/work").toUtf8();
+        const QByteArray block = aliasBlock("work", withoutBus("/h/work")).toUtf8();
         const QString fishWork = QStringLiteral(".config/fish/functions/agy-work.fish");
         for (const char *file : {".zshrc", ".bashrc"})
             home->write(QString::fromLatin1(file), text + block);

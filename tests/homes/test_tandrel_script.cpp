@@ -293,14 +293,15 @@ private slots:
         ProfileHome::runScript(arguments);
         ProfileHome::runScript(arguments);
 
-        const QString expectedZsh = QStringLiteral("export A=1\n\n# Antigravity profile: work\nalias agy-work='HOME=\"%1\" agy'\n")
-                                        .arg(profile());
+        // The shortcuts run agy through this script by its absolute path.
+        const QString expectedZsh = QStringLiteral("export A=1\n\n# Antigravity profile: work\nalias agy-work='\"%1\" agy \"work\"'\n")
+                                        .arg(TemporaryHome::builtScript());
         QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".zshrc"))), expectedZsh);
         const QString expectedFish = QStringLiteral("# Antigravity profile: work (managed by Tandrel)\n"
                                                     "function agy-work --wraps agy --description 'Antigravity profile: work'\n"
-                                                    "    env HOME='%1' agy $argv\n"
+                                                    "    '%1' agy 'work' $argv\n"
                                                     "end\n")
-                                         .arg(profile());
+                                         .arg(TemporaryHome::builtScript());
         QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".config/fish/functions/agy-work.fish"))), expectedFish);
         QCOMPARE(QDir(home->at(QStringLiteral(".config/fish/functions"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }

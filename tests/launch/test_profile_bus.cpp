@@ -2,6 +2,7 @@
 // session of our own: a private bus with the real gnome-keyring, where Main's sign-in lives,
 // and a small service standing in for the desktop's notifications. The programs are the fake
 // agy and the fake app, which keep their sign-in as Antigravity's programs do.
+#include "homes/shell_shortcut.h"
 #include "homes/temporary_home.h"
 #include "launch/antigravity_desktop.h"
 #include "launch/terminal_app.h"
@@ -384,6 +385,52 @@ private slots:
         if (workingFolder)
             QCOMPARE(values.value("cwd"), *workingFolder);
         QCOMPARE(SignIn::read(m_home->at(".tandrel/work"), false).email, std::optional<QString>("shell@example.com"));
+        QCOMPARE(mainItem(), m_mainSecret);
+    }
+
+    // The agy-<name> shortcuts the app writes, run by the shells they are written for.
+    void shortcutsRunByRealShells_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("script"); // sources the shortcut, then runs it
+        QTest::newRow("bash") << "/bin/bash" << QStringList{} << "shopt -s expand_aliases\nsource ~/.bashrc\nagy-work\n";
+        QTest::newRow("zsh") << "/usr/bin/zsh" << QStringList{"-f"} << "source ~/.zshrc\nagy-work\n";
+        QTest::newRow("fish") << "/usr/bin/fish" << QStringList{"--no-config"}
+                              << "source ~/.config/fish/functions/agy-work.fish\nagy-work\n";
+    }
+
+    void shortcutsRunByRealShells()
+    {
+        QFETCH(QString, shell);
+        QFETCH(QStringList, options);
+        QFETCH(QString, script);
+        if (!QFileInfo(shell).isExecutable())
+            QSKIP(qPrintable(shell + " is not installed"));
+        const QString work = m_home->at(".tandrel/work");
+        ShellShortcut::addBashAlias(QStringLiteral("work"), work);
+        ShellShortcut::addZshAlias(QStringLiteral("work"), work);
+        ShellShortcut::addFishFunction(QStringLiteral("work"), work);
+        const QString scriptFile = m_folder.filePath(QStringLiteral("run-shortcut"));
+        TemporaryHome::writeFile(scriptFile, script.toUtf8());
+
+        const QString report = newReport();
+        QProcessEnvironment environment = shellEnvironment();
+        environment.insert(QStringLiteral("AGY_FAKE_REPORT"), report);
+        environment.insert(QStringLiteral("AGY_FAKE_EXIT"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("AGY_FAKE_SIGN_IN"), QString::fromUtf8(secretFor("alias@example.com")));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(shell, options + QStringList{scriptFile});
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+        const QMap<QString, QString> values = readReport(report);
+        QCOMPARE(values.value("HOME"), work);
+        QCOMPARE(values.value("keyring"), QStringLiteral("token-file"));
+        QCOMPARE(values.value("peer"), QStringLiteral("yes"));
+        QCOMPARE(SignIn::read(work, false).email, std::optional<QString>("alias@example.com"));
         QCOMPARE(mainItem(), m_mainSecret);
     }
 
