@@ -6,6 +6,7 @@
 #include "homes/temporary_home.h"
 #include "launch/antigravity_desktop.h"
 #include "launch/terminal_app.h"
+#include "platform/startup_environment.h"
 #include "private_session_bus.h"
 #include "status/fake_agy.h"
 #include "status/sign_in.h"
@@ -450,6 +451,8 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", m_session->runtimeFolder().toUtf8());
         qputenv("FAKE_ANTIGRAVITY_SIGN_IN", secretFor("app@example.com"));
         qputenv("FAKE_ANTIGRAVITY_BUS_PEER", notifications.toUtf8());
+        // The app starts its programs from the environment it was started with: this session's.
+        StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment());
 
         Profile client;
         client.id = QUuid::createUuid();
