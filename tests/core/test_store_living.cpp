@@ -60,8 +60,7 @@ private slots:
         m_home = root + QStringLiteral("/home");
         const QString bin = root + QStringLiteral("/bin");
         const QString runtime = root + QStringLiteral("/runtime");
-        const QString shellHome = root + QStringLiteral("/shell-home");
-        for (const QString &folder : {m_home, bin, runtime, shellHome})
+        for (const QString &folder : {m_home, bin, runtime})
             QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         Paths::overrideRealHomeForTesting(m_home);
@@ -71,13 +70,8 @@ private slots:
 
         // The terminal window's login shell finds the fake agy first on its PATH.
         QVERIFY(QFile::copy(fixture(QStringLiteral("fake-terminal/fake-terminal")), bin + QStringLiteral("/x-terminal-emulator")));
-        const QByteArray path = "PATH='" + QFileInfo(fixture(QStringLiteral("agy/agy"))).absolutePath().toUtf8() + "':\"$PATH\"; export PATH\n";
-        for (const char *name : {"/.profile", "/.bash_profile", "/.zprofile"}) {
-            QFile file(shellHome + QLatin1String(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(path);
-        }
-        qputenv("HOME", shellHome.toUtf8());
+        // The terminal's shell runs in the user's own home, where the tandrel script finds the profiles.
+        qputenv("HOME", m_home.toUtf8());
         qputenv("PATH", (bin + QStringLiteral(":/usr/bin:/bin")).toUtf8());
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         qputenv("FAKE_TERMINAL_SCREEN", (root + QStringLiteral("/screen")).toUtf8());
@@ -90,6 +84,12 @@ private slots:
         // Every case starts from an empty home.
         QDir(m_home).removeRecursively();
         QVERIFY(QDir().mkpath(m_home));
+        const QByteArray path = "PATH='" + QFileInfo(fixture(QStringLiteral("agy/agy"))).absolutePath().toUtf8() + "':\"$PATH\"; export PATH\n";
+        for (const char *name : {"/.profile", "/.bash_profile", "/.zprofile"}) {
+            QFile file(m_home + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(path);
+        }
     }
 
     void profileLifeEndToEnd()
