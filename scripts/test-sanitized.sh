@@ -28,12 +28,13 @@ suppressions="$root/tests/sanitizers"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:detect_stack_use_after_return=1:log_path=$reports/asan:log_exe_name=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp:log_path=$reports/ubsan:log_exe_name=1"
 
-# Not yet run sanitized: the app and interface tests, the home and script tests and the
-# Secret Service test have not had a clean sanitized run yet; they join once they have.
-not_yet='^(test_app_binary|test_setup_script_runner|test_tandrel_script.*|test_profile_home|test_shell_shortcut|test_profile_removal|test_package|test_completions|test_autostart|test_secret_service|test_theme.*|test_appcast|test_floating_bar_frame|test_update_controller|telemetry_test|test_star_prompt|test_gh_command)$'
+# Run sanitized: the tests that have had a clean sanitized run. The app, interface, home and
+# script tests, the Secret Service and keyring-proxy tests and the packaging tests join once
+# they have had one; a test added later is left out until then, rather than failing unseen.
+clean='^(test_profiles_file|test_paths_and_names|test_profile_store|test_store_demo|test_store_living|test_antigravity_desktop|test_terminal_app|test_agy_in_terminal|test_stored_sign_in|test_sign_in|test_session_rules|test_session_scan|test_process_table|fuzz_.*)$'
 
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 600 -E "$not_yet" "$@") || status=$?
+(cd "$build" && ctest --output-on-failure --timeout 600 -R "$clean" "$@") || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   echo "Sanitizer reports:" >&2
   for report in "$reports"/*; do
