@@ -15,6 +15,8 @@ main-selected        | -demo -demo-select Acme     | main        |
 main-empty           | -demo                       | main        |
 new-profile-sheet    | -demo -demo-new             | main        |
 delete-confirmation  | -demo -demo-select Acme     | main        | profileDetail.confirmDelete=true
+primary-menu         | -demo -demo-select Acme     | main        | primaryMenu.visible=true
+about                | -demo                       | main        | about.visible=true
 bar-vertical         | -demo -demo-bar             | floatingBar |
 bar-horizontal       | -demo -demo-bar-horizontal  | floatingBar |
 tray-panel           | -demo                       | trayPanel   | main.trayPanelShown=true

@@ -1,17 +1,22 @@
 #include "core/profile_store.h"
+#include "ui/app_shell.h"
+#include "ui/command_line.h"
 #include "ui/open_request.h"
+#include "ui/scene_graph.h"
 #include "ui/screenshot_hook.h"
 #include "ui/single_instance.h"
 #include "ui/status_command.h"
 #include "ui/store_singleton.h"
 #include "ui/theme/fonts.h"
+#include "ui/theme/theme.h"
+#include "ui/update_controller.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QTextStream>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(TandrelPlugin)
@@ -33,16 +38,6 @@ QStringList withAbsoluteFolder(QStringList arguments, const OpenRequest &request
     return arguments;
 }
 
-void bringForward(QQmlApplicationEngine &engine)
-{
-    for (QObject *root : engine.rootObjects())
-        if (auto *window = qobject_cast<QQuickWindow *>(root)) {
-            window->show();
-            window->raise();
-            window->requestActivate();
-        }
-}
-
 }
 
 int main(int argc, char *argv[])
@@ -50,6 +45,21 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // Answered before anything starts, so they need no display.
+    const CommandLine line = readCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::help:
+    case CommandLine::Action::version:
+        fprintf(stdout, "%s\n", line.text.trimmed().toLocal8Bit().constData());
+        return 0;
+    case CommandLine::Action::mistake:
+        printLine(stderr, line.text);
+        printLine(stderr, usageHint(QStringLiteral("tandrel-app")));
+        return 2;
+    case CommandLine::Action::run:
+        break;
+    }
 
     if (StatusCommand::requested(arguments)) {
         QCoreApplication app(argc, argv);
@@ -78,9 +88,15 @@ int main(int argc, char *argv[])
         }
     }
 
+    chooseSceneGraph();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tandrel"));
     QApplication::setOrganizationName(QStringLiteral("Tandrel"));
+    QApplication::setDesktopFileName(QStringLiteral("tandrel"));
+    // The main window may close while the tray icon or the bar keeps the app alive.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The app draws its own light look; the plain style keeps the desktop's theme out.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     // Claimed before the store reads anything: a start that loses the race to another one
     // started at the same moment hands over to it, as a later start does.
@@ -92,9 +108,12 @@ int main(int argc, char *argv[])
         }
     }
 
+    // 1. Fonts, before any text is laid out; anything unstyled uses the body face.
     registerFonts();
-    ProfileStore store(arguments);
+    QApplication::setFont(themeFont(Theme::bodyFace(), 13));
 
+    // 2. The one store.
+    ProfileStore store(arguments);
     if (openRequest) {
         if (const auto failure = OpenRequests::perform(store, *openRequest)) {
             printLine(stderr, *failure);
@@ -102,18 +121,28 @@ int main(int argc, char *argv[])
         }
     }
 
+    // 3. The update controller, once.
+    UpdateController updates(UpdateController::defaultOptions(store.demo()));
+    UpdateController::setInstance(&updates);
+
+    // 4. The windows.
+    AppShell shell(store);
+    AppShell::setInstance(&shell);
+    QObject::connect(&shell, &AppShell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     StoreSingleton::setInstance(&store);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    updates.start();
     armScreenshotHook();
 
     if (!demo)
         instance.setHandler([&](const QStringList &received) -> SingleInstance::Reply {
         if (!OpenRequests::requested(received)) {
-            bringForward(engine);
+            shell.showMainWindow();
             return {true, QStringLiteral("Tandrel is already running; its window was brought forward.")};
         }
         auto parsed = OpenRequests::parse(received);

@@ -28,6 +28,8 @@ bool applySetting(QQuickWindow *window, const QString &setting)
     const QByteArray property = setting.mid(dot + 1, equals - dot - 1).toUtf8();
     const QString value = setting.mid(equals + 1);
     QObject *target = window->objectName() == object ? window : window->findChild<QObject *>(object);
+    if (!target)
+        target = window->contentItem()->findChild<QObject *>(object);
     if (!target) {
         fprintf(stderr, "screenshot: no object named %s\n", qPrintable(object));
         return false;

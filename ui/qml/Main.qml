@@ -16,4 +16,46 @@ ApplicationWindow {
     ContentView {
         anchors.fill: parent
     }
+
+    AboutDialog {
+        id: about
+        objectName: "about"
+    }
+    Connections {
+        target: AppShell
+        function onAboutRequested() {
+            window.show()
+            about.open()
+        }
+    }
+
+    onClosing: AppShell.mainWindowClosed()
+
+    // The primary menu's commands, available whether the menu is open or not.
+    Shortcut {
+        sequence: "Ctrl+N"
+        onActivated: AppShell.newProfile()
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+B"
+        onActivated: AppShell.toggleFloatingBar()
+    }
+    Shortcut {
+        sequence: "Ctrl+,"
+        onActivated: AppShell.showSettings()
+    }
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: AppShell.quit()
+    }
+    // Ctrl+1 … Ctrl+9 open the profile in that place of the list.
+    Instantiator {
+        model: 9
+        delegate: Shortcut {
+            required property int index
+            sequence: "Ctrl+" + (index + 1)
+            onActivated: AppShell.openProfileAt(index)
+        }
+    }
 }

@@ -16,15 +16,14 @@ T.Button {
     property string symbol
 
     Layout.fillWidth: fullWidth
-    implicitWidth: pill.implicitWidth
-    implicitHeight: pill.implicitHeight
+    implicitWidth: implicitBackgroundWidth
+    implicitHeight: implicitBackgroundHeight
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.name: text
 
     contentItem: Item {}
     background: PillBody {
-        id: pill
         kind: control.kind
         size: control.size
         fill: control.fill

@@ -1,0 +1,97 @@
+// The command line: what it accepts, what it refuses, and that --help, --version and
+// mistakes are answered by the built program without any display.
+#include "ui/command_line.h"
+
+#include <QProcess>
+#include <QTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("text");
+        using A = CommandLine::Action;
+        QTest::newRow("nothing") << QStringList{} << int(A::run) << "";
+        QTest::newRow("demo words") << QStringList{"-demo", "-demo-select", "Acme", "-demo-new", "-demo-bar-horizontal"} << int(A::run) << "";
+        QTest::newRow("star test") << QStringList{"-star-test"} << int(A::run) << "";
+        QTest::newRow("open") << QStringList{"--open", "Acme", "--agy", "--in", "/tmp"} << int(A::run) << "";
+        QTest::newRow("open without name is left to --open") << QStringList{"--open"} << int(A::run) << "";
+        QTest::newRow("status json") << QStringList{"--status", "--json"} << int(A::run) << "";
+        QTest::newRow("Qt's own") << QStringList{"-platform", "offscreen", "-style", "Basic"} << int(A::run) << "";
+        QTest::newRow("help") << QStringList{"--help"} << int(A::help) << "";
+        QTest::newRow("short help") << QStringList{"-h"} << int(A::help) << "";
+        QTest::newRow("version") << QStringList{"--version"} << int(A::version) << "";
+        QTest::newRow("unknown long") << QStringList{"--frobnicate"} << int(A::mistake) << "tandrel-app: unknown option '--frobnicate'";
+        QTest::newRow("unknown single dash") << QStringList{"-demo", "-demox"} << int(A::mistake) << "tandrel-app: unknown option '-demox'";
+        QTest::newRow("unknown with value") << QStringList{"--colour=red"} << int(A::mistake) << "tandrel-app: unknown option '--colour'";
+        QTest::newRow("stray word") << QStringList{"Acme"} << int(A::mistake) << "tandrel-app: unexpected argument 'Acme'";
+        QTest::newRow("unknown beats help") << QStringList{"--help", "--nope"} << int(A::mistake) << "tandrel-app: unknown option '--nope'";
+    }
+    void readsArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, text);
+        const CommandLine line = readCommandLine(QStringList{"/usr/bin/tandrel-app"} + arguments);
+        QCOMPARE(int(line.action), action);
+        if (!text.isEmpty())
+            QCOMPARE(line.text, text);
+    }
+
+    void helpNamesEveryOption()
+    {
+        const QString usage = readCommandLine({"tandrel-app", "--help"}).text;
+        for (const char *option : {"--status", "--json", "--open <name>", "--app", "--ide", "--agy", "--in <folder>", "-demo",
+                                   "-demo-select <name>", "-demo-new", "-demo-bar", "-demo-bar-horizontal", "-star-test"})
+            QVERIFY2(usage.contains(QLatin1String(option)), option);
+        QVERIFY(!usage.contains(QLatin1String("--demo")));
+        QVERIFY(!usage.contains(QLatin1String("platform")));
+    }
+
+    // The real program, with no display at all.
+    void answeredWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--status" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Tandrel " << "";
+        QTest::newRow("unknown") << QStringList{"--bogus"} << 2 << ""
+                                 << "tandrel-app: unknown option '--bogus'\nTry 'tandrel-app --help' for more information.\n";
+    }
+    void answeredWithoutDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        app.setProcessEnvironment(env);
+        app.start(qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel-app"), arguments);
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), exitCode);
+        const QString stdoutText = QString::fromUtf8(app.readAllStandardOutput());
+        const QString stderrText = QString::fromUtf8(app.readAllStandardError());
+        if (out.isEmpty())
+            QVERIFY(stdoutText.isEmpty());
+        else
+            QVERIFY2(stdoutText.contains(out), qPrintable(stdoutText));
+        if (err.isEmpty())
+            QVERIFY2(stderrText.isEmpty(), qPrintable(stderrText));
+        else
+            QCOMPARE(stderrText, err);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"

@@ -1,0 +1,119 @@
+#include "ui/command_line.h"
+
+#include "build_settings.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace {
+
+struct Option {
+    QStringList names;
+    const char *description;
+    const char *valueName = nullptr;
+    bool hidden = false;
+};
+
+// Qt's own options for GUI programs, taken by QApplication; accepted so they pass through.
+const QList<Option> &qtOptions()
+{
+    static const QList<Option> options{
+        {{QStringLiteral("platform")}, "", "name", true},
+        {{QStringLiteral("platformpluginpath")}, "", "path", true},
+        {{QStringLiteral("platformtheme")}, "", "name", true},
+        {{QStringLiteral("plugin")}, "", "name", true},
+        {{QStringLiteral("qwindowgeometry")}, "", "geometry", true},
+        {{QStringLiteral("qwindowtitle")}, "", "title", true},
+        {{QStringLiteral("qwindowicon")}, "", "icon", true},
+        {{QStringLiteral("display")}, "", "display", true},
+        {{QStringLiteral("geometry")}, "", "geometry", true},
+        {{QStringLiteral("name")}, "", "name", true},
+        {{QStringLiteral("style")}, "", "style", true},
+        {{QStringLiteral("session")}, "", "id", true},
+        {{QStringLiteral("reverse")}, "", nullptr, true},
+    };
+    return options;
+}
+
+const QList<Option> &appOptions()
+{
+    static const QList<Option> options{
+        {{QStringLiteral("status")}, "Print every profile with its sign-in and what runs under it, then exit."},
+        {{QStringLiteral("json")}, "With --status: print JSON instead of a table."},
+        {{QStringLiteral("open")}, "Open the profile called <name> (in the running app when there is one).", "name"},
+        {{QStringLiteral("app")}, "With --open: open the Antigravity app."},
+        {{QStringLiteral("ide")}, "With --open: open the Antigravity IDE."},
+        {{QStringLiteral("agy")}, "With --open: open agy in the terminal."},
+        {{QStringLiteral("in")}, "With --agy: start agy in <folder>.", "folder"},
+        {{QStringLiteral("demo")}, "Demo mode: sample profiles, no files touched, nothing started."},
+        {{QStringLiteral("demo-bar")}, "Demo mode: show the floating bar (upright)."},
+        {{QStringLiteral("demo-bar-horizontal")}, "Demo mode: show the floating bar lying across."},
+        {{QStringLiteral("demo-select")}, "Demo mode: select the profile called <name>.", "name"},
+        {{QStringLiteral("demo-new")}, "Demo mode: open the new-profile sheet."},
+        {{QStringLiteral("star-test")}, "Ask for a star right away (to try the star card)."},
+    };
+    return options;
+}
+
+void addOptions(QCommandLineParser &parser, const QList<Option> &options)
+{
+    for (const Option &o : options) {
+        QCommandLineOption option(o.names, QString::fromUtf8(o.description));
+        if (o.valueName)
+            option.setValueName(QString::fromLatin1(o.valueName));
+        if (o.hidden)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+}
+
+QString usageHint(const QString &program)
+{
+    return QStringLiteral("Try '%1 --help' for more information.").arg(program);
+}
+
+CommandLine readCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    // The demo arguments are single-dash words (-demo-select), read as long options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral("Tandrel: several Antigravity accounts side by side."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Print the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    addOptions(parser, appOptions());
+    addOptions(parser, qtOptions());
+
+    const QString program = arguments.isEmpty() ? QStringLiteral("tandrel-app") : QFileInfo(arguments.first()).fileName();
+    // A missing value (--open without a name) is left to the part that reads that option, which
+    // says what is missing in its own words; unknown options and stray words end here.
+    parser.parse(arguments);
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().first();
+        QString typed = name;
+        for (const QString &argument : arguments.mid(1))
+            if (argument == QLatin1Char('-') + name || argument == QLatin1String("--") + name
+                || argument.startsWith(QLatin1String("--") + name + QLatin1Char('='))) {
+                typed = argument.section(QLatin1Char('='), 0, 0);
+                break;
+            }
+        return {CommandLine::Action::mistake, QStringLiteral("%1: unknown option '%2'").arg(program, typed)};
+    }
+    if (parser.isSet(help)) {
+        QString usage = parser.helpText();
+        usage.replace(QStringLiteral("Usage: %1").arg(arguments.value(0)), QStringLiteral("Usage: %1").arg(program));
+        // The demo words are written with one dash, as they are used.
+        usage.replace(QStringLiteral("--demo"), QStringLiteral("-demo"));
+        usage.replace(QStringLiteral("--star-test"), QStringLiteral("-star-test"));
+        return {CommandLine::Action::help, usage};
+    }
+    if (parser.isSet(version))
+        return {CommandLine::Action::version, QStringLiteral("Tandrel %1").arg(QString::fromLatin1(BuildSettings::version))};
+    if (!parser.positionalArguments().isEmpty())
+        return {CommandLine::Action::mistake,
+                QStringLiteral("%1: unexpected argument '%2'").arg(program, parser.positionalArguments().first())};
+    return {};
+}
