@@ -103,9 +103,9 @@ private slots:
         AppShell shell(store);
         QVERIFY(store.profiles().size() >= 2 && store.profiles().size() < 9);
         store.setSelection(store.profiles().last().id);
-        const QUuid before = store.selection();
+        const auto before = store.selection();
         shell.openProfileAt(index);
-        QCOMPARE(store.selection(), exists ? store.profiles().at(index).id : before);
+        QCOMPARE(store.selection(), exists ? std::optional(store.profiles().at(index).id) : before);
         QVERIFY(store.error().isEmpty());
     }
 };
