@@ -56,6 +56,21 @@ class TestPackage : public QObject
         return QString::fromUtf8(result.out).section(QLatin1Char(':'), 0, 0).trimmed();
     }
 
+    // Every Debian package that owns a file matching the pattern, without its architecture.
+    static QStringList owners(const QString &pattern)
+    {
+        const Run result = run(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), pattern});
+        QStringList found;
+        if (result.exitCode != 0)
+            return found;
+        for (const QString &line : QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString names = line.section(QStringLiteral(": "), 0, 0);
+            for (const QString &name : names.split(QStringLiteral(", ")))
+                found.append(name.section(QLatin1Char(':'), 0, 0).trimmed());
+        }
+        return found;
+    }
+
     static QString qmlImportPath()
     {
         return QStringLiteral(TANDREL_QT_QML_DIR);
@@ -152,10 +167,14 @@ private slots:
         int libraries = 0;
         for (auto match = needed.globalMatch(QString::fromUtf8(dynamic.out)); match.hasNext();) {
             const QString library = match.next().captured(1);
-            const QString package = owner(QStringLiteral("*/") + library);
-            QVERIFY2(!package.isEmpty(), qPrintable(library));
-            QVERIFY2(m_depends.contains(package),
-                     qPrintable(library + QStringLiteral(" comes from ") + package));
+            // A name can be owned by more than one package (libc6 and libc6-i386 both ship
+            // libm.so.6); one of them in Depends is enough.
+            const QStringList packages = owners(QStringLiteral("*/") + library);
+            QVERIFY2(!packages.isEmpty(), qPrintable(library));
+            bool covered = false;
+            for (const QString &package : packages)
+                covered = covered || m_depends.contains(package);
+            QVERIFY2(covered, qPrintable(library + QStringLiteral(" comes from ") + packages.join(QStringLiteral(", "))));
             ++libraries;
         }
         QVERIFY(libraries > 0);
