@@ -7,6 +7,7 @@
 #include "usage/telemetry.h"
 
 #include <QDesktopServices>
+#include <QMetaEnum>
 #include <QTimer>
 
 namespace {
@@ -106,6 +107,11 @@ QUrl StarPrompt::repositoryPage() const
     if (!m_repository.page.isEmpty() || m_repository.slug.isEmpty())
         return m_repository.page;
     return QUrl(QStringLiteral("https://github.com/") + m_repository.slug);
+}
+
+QString StarPrompt::phaseName() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(int(m_phase)));
 }
 
 QString StarPrompt::buttonLabel() const

@@ -20,6 +20,8 @@ class StarPrompt : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    // The phase by its name ("hidden", "asking", "starring", "thanked"), for views.
+    Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(QString account READ account NOTIFY accountChanged)
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
     Q_PROPERTY(bool testing READ testing CONSTANT)
@@ -46,6 +48,7 @@ public:
                QObject *parent = nullptr);
 
     Phase phase() const { return m_phase; }
+    QString phaseName() const;
     QString account() const { return m_account; }
     bool checking() const { return m_checking; }
     bool testing() const { return m_testing; }
