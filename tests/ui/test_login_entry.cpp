@@ -1,0 +1,68 @@
+#include "core/paths.h"
+#include "core/profile_store.h"
+#include "platform/autostart.h"
+#include "ui/login_entry.h"
+#include "ui/store_singleton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The settings switch against a real autostart folder in a temporary home.
+class TestLoginEntry : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> home;
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        Paths::overrideRealHomeForTesting(home->path());
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    void switchWritesAndRemovesTheEntry()
+    {
+        LoginEntry entry;
+        QVERIFY(!entry.openAtLogin());
+        entry.setOpenAtLogin(true);
+        QVERIFY(entry.openAtLogin());
+        QFile file(Autostart::entryPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("Exec=" + QCoreApplication::applicationFilePath().toUtf8() + " --background\n"));
+        QVERIFY(LoginEntry().openAtLogin()); // a new run reads it back
+        entry.setOpenAtLogin(false);
+        QVERIFY(!QFile::exists(Autostart::entryPath()));
+    }
+
+    void failedWriteKeepsTheSwitch()
+    {
+        QVERIFY(QDir().mkpath(home->path() + QStringLiteral("/.config")));
+        QFile blocker(home->path() + QStringLiteral("/.config/autostart"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        LoginEntry entry;
+        QSignalSpy changed(&entry, &LoginEntry::openAtLoginChanged);
+        entry.setOpenAtLogin(true);
+        QVERIFY(!entry.openAtLogin());
+        QCOMPARE(changed.size(), 1); // views re-read it and move the switch back
+    }
+
+    void demoWritesNothing()
+    {
+        ProfileStore store({QStringLiteral("-demo")});
+        StoreSingleton::setInstance(&store);
+        LoginEntry entry;
+        entry.setOpenAtLogin(true);
+        QVERIFY(entry.openAtLogin());
+        StoreSingleton::setInstance(nullptr);
+        QVERIFY(!QFile::exists(Autostart::entryPath()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoginEntry)
+#include "test_login_entry.moc"
