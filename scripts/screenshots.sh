@@ -13,6 +13,8 @@ mkdir -p "$out"
 views=$(cat <<'TABLE'
 main-selected        | -demo -demo-select Acme     | main        |
 main-empty           | -demo                       | main        |
+main-star-asking     | -demo -star-test            | main        | starCard.phase=asking
+main-star-thanked    | -demo -star-test            | main        | starCard.phase=thanked
 new-profile-sheet    | -demo -demo-new             | main        |
 delete-confirmation  | -demo -demo-select Acme     | main        | profileDetail.confirmDelete=true
 primary-menu         | -demo -demo-select Acme     | main        | primaryMenu.visible=true

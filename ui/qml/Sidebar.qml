@@ -94,7 +94,10 @@ Rectangle {
             Layout.fillWidth: true
             Layout.margins: 16
             spacing: 10
-            // StarCard {} goes first here, above the floating-bar switch.
+            StarCard {
+                objectName: "starCard"
+                Layout.fillWidth: true
+            }
             FloatingBarEntry { Layout.fillWidth: true }
             PillButton {
                 Layout.fillWidth: true
