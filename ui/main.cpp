@@ -1,5 +1,6 @@
 #include "core/profile_store.h"
 #include "ui/app_shell.h"
+#include "ui/app_windows.h"
 #include "ui/command_line.h"
 #include "ui/open_request.h"
 #include "ui/scene_graph.h"
@@ -10,6 +11,7 @@
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
 #include "ui/update_controller.h"
+#include "ui/xwayland_choice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -88,6 +90,7 @@ int main(int argc, char *argv[])
         }
     }
 
+    preferXWaylandOnWayland();
     chooseSceneGraph();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tandrel"));
@@ -132,11 +135,12 @@ int main(int argc, char *argv[])
     StoreSingleton::setInstance(&store);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    AppWindows windows(&store, &engine, &shell, &updates);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
-    updates.start();
+    windows.start();
     armScreenshotHook();
 
     if (!demo)

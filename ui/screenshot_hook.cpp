@@ -53,7 +53,19 @@ void armScreenshotHook()
     // Poll for the window (some are shown a moment after start), let it settle, then grab.
     auto *poll = new QTimer(QCoreApplication::instance());
     auto tries = std::make_shared<int>(0);
+    auto applied = std::make_shared<bool>(setting.isEmpty());
     QObject::connect(poll, &QTimer::timeout, [=] {
+        // A setting may be what shows the wanted window: apply it where its object is.
+        if (!*applied) {
+            const QString object = setting.left(setting.indexOf(u'.'));
+            if (QQuickWindow *holder = findWindow(object)) {
+                if (!applySetting(holder, setting)) {
+                    QCoreApplication::exit(3);
+                    return;
+                }
+                *applied = true;
+            }
+        }
         QQuickWindow *window = findWindow(name);
         if (!window) {
             if (++*tries > 100) {
@@ -63,7 +75,7 @@ void armScreenshotHook()
             return;
         }
         poll->stop();
-        if (!setting.isEmpty() && !applySetting(window, setting)) {
+        if (!*applied && !applySetting(window, setting)) {
             QCoreApplication::exit(3);
             return;
         }

@@ -13,8 +13,41 @@ ApplicationWindow {
     visible: true
     color: Theme.paper
 
+    // Shows the tray panel or the settings window when set (the screenshot script uses them).
+    property bool trayPanelShown: false
+    property bool settingsShown: false
+    onTrayPanelShownChanged: if (trayPanelShown) TrayPanel.showPanel()
+    onSettingsShownChanged: if (settingsShown) SettingsWindow.show()
+
     ContentView {
         anchors.fill: parent
+    }
+
+    // Said once: without a tray the app lives in this window and the floating bar.
+    Rectangle {
+        objectName: "noTrayNotice"
+        visible: TrayPanel.noticeDue
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 36
+        color: Theme.mist
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 16
+            text: "This desktop has no tray: Tandrel stays reachable from this window and the floating bar."
+            font: Theme.font(Theme.bodyFace, 12)
+            color: Theme.ink
+        }
+        PillButton {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            text: "OK"
+            kind: "ghost"
+            size: 11
+            onClicked: TrayPanel.noticeRead()
+        }
     }
 
     AboutDialog {

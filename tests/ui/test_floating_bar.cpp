@@ -1,0 +1,206 @@
+#include "windows_fixture.h"
+
+#include "ui/bar_menu.h"
+#include "ui/floating_bar_frame.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtTest>
+
+namespace {
+using Action = BarMenuEntry::Action;
+
+// A menu as lines: "text" or "text -> action", submenu entries indented, "--" for a divider.
+QStringList lines(const QList<BarMenuEntry> &entries, const QString &indent = {})
+{
+    QStringList out;
+    for (const BarMenuEntry &entry : entries) {
+        if (entry.divider) {
+            out << indent + "--";
+            continue;
+        }
+        out << indent + entry.text;
+        out << lines(entry.submenu, indent + "  ");
+    }
+    return out;
+}
+}
+
+class FloatingBarTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void badgeMenu_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList barPart{"Show Horizontally", "Show in Bar", "  Hidden", "Open Tandrel", "Hide Floating Bar"};
+        QTest::newRow("app installed, closed")
+            << true << false << false
+            << QStringList{"Open Antigravity App", "Open agy in iTerm", "Hide Work from Bar", "--"} + barPart;
+        QTest::newRow("app open: front and quit")
+            << true << true << false
+            << QStringList{"Bring Antigravity to Front", "Open agy in iTerm", "Quit Work's Antigravity",
+                           "Hide Work from Bar", "--"} + barPart;
+        QTest::newRow("no app installed")
+            << false << false << true
+            << QStringList{"Open agy in iTerm", "Hide Work from Bar", "--", "Show Vertically", "Show in Bar",
+                           "  Hidden", "Open Tandrel", "Hide Floating Bar"};
+    }
+    void badgeMenu()
+    {
+        QFETCH(bool, installed);
+        QFETCH(bool, open);
+        QFETCH(bool, horizontal);
+        QFETCH(QStringList, expected);
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        QList<Profile> list = f.profiles({"Work", "Hidden"});
+        list[2].barHidden = true;
+        f.store->setProfiles(list);
+        f.store->setDesktopInstalled(installed);
+        f.store->setDesktopOpen(open ? QSet<QUuid>{list[1].id} : QSet<QUuid>{});
+        f.store->setFloatingBarHorizontal(horizontal);
+        QCOMPARE(lines(BarMenu::badgeEntries(*f.store, list[1])), expected);
+    }
+
+    void barMenuOffersHiddenProfilesInOrder()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        QList<Profile> list = f.profiles({"Work", "Acme"});
+        QCOMPARE(lines(BarMenu::entries(*f.store)),
+                 (QStringList{"Show Horizontally", "Open Tandrel", "Hide Floating Bar"}));
+        for (Profile &profile : list)
+            profile.barHidden = true;
+        f.store->setProfiles(list);
+        QCOMPARE(lines(BarMenu::entries(*f.store)),
+                 (QStringList{"Show Horizontally", "Show in Bar", "  Main", "  Work", "  Acme", "Open Tandrel",
+                              "Hide Floating Bar"}));
+    }
+
+    void hidingAndShowingInBar()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        const QList<Profile> list = f.profiles({"Work"});
+        f.bar->perform({"", Action::hideFromBar, list[1].id});
+        QCOMPARE(f.store->profiles()[1].barHidden, std::optional<bool>(true));
+        const BarMenuEntry show = BarMenu::entries(*f.store)[1].submenu.first();
+        QCOMPARE(show.action, Action::showInBar);
+        f.bar->perform(show);
+        // Cleared, not stored as false.
+        QCOMPARE(f.store->profiles()[1].barHidden, std::optional<bool>());
+    }
+
+    void barMenuActions()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.store->setFloatingBar(true);
+        QSignalSpy openMain(f.bar.get(), &FloatingBar::openMainRequested);
+        f.bar->perform({"", Action::flipOrientation});
+        QVERIFY(f.store->floatingBarHorizontal());
+        f.bar->perform({"", Action::openMain});
+        QCOMPARE(openMain.size(), 1);
+        f.bar->perform({"", Action::hideBar});
+        QVERIFY(!f.store->floatingBar());
+    }
+
+    // The window: sized to its content, which changes with orientation and hidden badges,
+    // while its top-left corner stays where it is.
+    void windowFitsItsContentKeepingTopLeft()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        QList<Profile> list = f.profiles({"Work", "Acme"});
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(window->flags().testFlag(Qt::WindowStaysOnTopHint));
+        // Grip 40 × 10 and three 40-point badges, 10 apart, 10 around, 4 for the shadow.
+        QTRY_COMPARE(window->size(), QSize(60, 10 + 3 * 40 + 3 * 10 + 20 + 4));
+        window->setPosition(120, 80);
+
+        f.store->setFloatingBarHorizontal(true);
+        QTRY_COMPARE(window->size(), QSize(10 + 3 * 40 + 3 * 10 + 20, 40 + 20 + 4));
+        QCOMPARE(window->position(), QPoint(120, 80));
+
+        for (Profile &profile : list)
+            profile.barHidden = true;
+        f.store->setProfiles(list);
+        // The grip alone.
+        QTRY_COMPARE(window->size(), QSize(10 + 20, 40 + 20 + 4));
+        QCOMPARE(window->position(), QPoint(120, 80));
+
+        // Off hides the same window; on shows it again where it was.
+        f.store->setFloatingBar(false);
+        f.bar->update();
+        QVERIFY(!window->isVisible());
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QCOMPARE(f.bar->window(), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->position(), QPoint(120, 80));
+    }
+
+    void frameIsRestoredOnlyWhenOnAScreen_data()
+    {
+        QTest::addColumn<QRect>("saved");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("on the screen") << QRect(100, 150, 60, 254) << true;
+        QTest::newRow("screen gone") << QRect(5000, 150, 60, 254) << false;
+    }
+    void frameIsRestoredOnlyWhenOnAScreen()
+    {
+        QFETCH(QRect, saved);
+        QFETCH(bool, kept);
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        f.profiles({"Work"});
+        FloatingBarFrame::save(*Preferences::open(), saved);
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(window);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint expected = kept ? saved.topLeft() : FloatingBarFrame::defaultTopLeft(area, window->size());
+        QCOMPARE(window->position(), expected);
+
+        // A move is remembered for the next start.
+        window->setPosition(200, 210);
+        QTRY_COMPARE(FloatingBarFrame::load(*Preferences::open()).value_or(QRect()).topLeft(), QPoint(200, 210));
+    }
+
+    void demoModeRemembersNoFrame()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        FloatingBarFrame::save(*Preferences::open(), QRect(100, 150, 60, 254));
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QVERIFY(f.bar->window());
+        QVERIFY(f.bar->window()->position() != QPoint(100, 150));
+    }
+
+    void clicksAreCountedOutsideDemoMode_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("normal") << false;
+        QTest::newRow("demo") << true;
+    }
+    void clicksAreCountedOutsideDemoMode()
+    {
+        QFETCH(bool, demo);
+        WindowsFixture f(demo ? WindowsFixture::Mode::demo : WindowsFixture::Mode::normal);
+        const QList<Profile> list = f.profiles({"Work"});
+        f.store->setDesktopInstalled(false);
+        f.bar->click(list[1].id.toString(QUuid::WithoutBraces));
+        QCOMPARE(WindowsFixture::counted("floating_bar_clicks"), demo ? 0 : 1);
+        // Without the app installed, the click opens agy.
+        QCOMPARE(WindowsFixture::counted("agy_opens"), demo ? 0 : 1);
+        QCOMPARE(f.store->profiles()[1].lastLaunched.has_value(), true);
+    }
+};
+
+QTEST_MAIN(FloatingBarTest)
+#include "test_floating_bar.moc"

@@ -1,0 +1,149 @@
+#include "windows_fixture.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace {
+// Visible items of that name, in the order they are drawn (delegates are not QObject children).
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == name)
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, name, found);
+}
+
+QList<QQuickItem *> named(QQuickWindow *window, const QString &name)
+{
+    QList<QQuickItem *> found;
+    collect(window->contentItem(), name, found);
+    return found;
+}
+
+AgyAuth signedIn(const QString &email, const QString &plan)
+{
+    AgyAuth auth;
+    auth.loggedIn = true;
+    auth.email = email.isEmpty() ? std::nullopt : std::optional(email);
+    auth.plan = plan.isEmpty() ? std::nullopt : std::optional(plan);
+    return auth;
+}
+
+void click(QQuickWindow *window, QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+}
+
+class TrayPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void headerCountsProfilesNotSessions()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        const QList<Profile> list = f.profiles({"Work", "Acme"});
+        f.store->setSessions({{list[1].home, 2}});
+        f.tray->showPanel();
+        QQuickWindow *window = f.tray->window();
+        QVERIFY(window);
+        QCOMPARE(named(window, "runningCount").value(0)->property("text").toString(), "1 running");
+        f.store->setSessions({});
+        QCOMPARE(named(window, "runningCount").value(0)->property("text").toString(), "0 running");
+        f.store->setDesktopOpen({list[1].id, list[2].id});
+        QCOMPARE(named(window, "runningCount").value(0)->property("text").toString(), "2 running");
+    }
+
+    // Every profile is listed, also those hidden from the bar; the status line follows the sign-in.
+    void rowsShowSignInState()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        QList<Profile> list = f.profiles({"Mail", "Plan", "Neither", "Out", "Unread"});
+        list[5].barHidden = true;
+        f.store->setProfiles(list);
+        AgyAuth out;
+        out.loggedIn = false;
+        f.store->setAuth({{list[0].id, signedIn("me@example.org", "Pro")},
+                          {list[1].id, signedIn("mail@example.org", "")},
+                          {list[2].id, signedIn("", "Ultra")},
+                          {list[3].id, signedIn("", "")},
+                          {list[4].id, out}});
+        f.tray->showPanel();
+        QQuickWindow *window = f.tray->window();
+        QVERIFY(window);
+        QStringList lines;
+        for (QQuickItem *line : named(window, "statusLine"))
+            lines << line->property("text").toString();
+        QCOMPARE(lines, (QStringList{"me@example.org", "mail@example.org", "Ultra", "Signed in", "Not signed in"}));
+        QCOMPARE(named(window, "terminalButton").size(), 6);
+    }
+
+    void appButtonOnlyWithTheApp()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.profiles({"Work"});
+        f.store->setDesktopInstalled(false);
+        f.tray->showPanel();
+        QCOMPARE(named(f.tray->window(), "appButton").size(), 0);
+        f.store->setDesktopInstalled(true);
+        QCOMPARE(named(f.tray->window(), "appButton").size(), 2);
+    }
+
+    // One click on the round terminal button is one tray click and one opening, not also the row's.
+    void terminalButtonIsNotAlsoARowClick()
+    {
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        const QList<Profile> list = f.profiles({"Work"});
+        f.store->setDesktopInstalled(true);
+        f.tray->showPanel();
+        QQuickWindow *window = f.tray->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        click(window, named(window, "terminalButton").at(1));
+        QCOMPARE(WindowsFixture::counted("menu_bar_clicks"), 1);
+        QCOMPARE(WindowsFixture::counted("agy_opens"), 1);
+        QCOMPARE(WindowsFixture::counted("desktop_opens"), 0);
+        QCOMPARE(f.store->profiles()[1].lastLaunched.has_value(), true);
+    }
+
+    void rowClickOpensAgyWithoutTheApp()
+    {
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        const QList<Profile> list = f.profiles({"Work"});
+        f.store->setDesktopInstalled(false);
+        f.tray->rowClicked(list[1].id.toString(QUuid::WithoutBraces));
+        QCOMPARE(WindowsFixture::counted("menu_bar_clicks"), 1);
+        QCOMPARE(WindowsFixture::counted("agy_opens"), 1);
+    }
+
+    void barButtonFollowsTheStore()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.profiles({});
+        f.tray->showPanel();
+        QQuickItem *button = named(f.tray->window(), "barButton").value(0);
+        QVERIFY(button);
+        f.store->setFloatingBar(false);
+        QCOMPARE(button->property("symbol").toString(), "rectangle.portrait");
+        f.store->setFloatingBar(true);
+        QCOMPARE(button->property("symbol").toString(), "rectangle.portrait.fill");
+        QMetaObject::invokeMethod(button, "clicked");
+        QVERIFY(!f.store->floatingBar());
+    }
+
+    void escapeClosesThePanel()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.tray->showPanel();
+        QQuickWindow *window = f.tray->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
+    }
+};
+
+QTEST_MAIN(TrayPanelTest)
+#include "test_tray_panel.moc"

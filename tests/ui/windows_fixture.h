@@ -1,0 +1,96 @@
+#pragma once
+
+// The app's side windows over a store of a few known profiles, in a temporary real home,
+// with the QML module loaded into one engine as the app does it.
+#include "core/paths.h"
+#include "core/preferences.h"
+#include "core/profile_store.h"
+#include "ui/floating_bar.h"
+#include "ui/settings_window.h"
+#include "ui/store_singleton.h"
+#include "ui/theme/fonts.h"
+#include "ui/tray_panel.h"
+#include "ui/update_controller.h"
+
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TandrelPlugin)
+
+struct WindowsFixture {
+    enum class Mode { demo, normal };
+
+    QTemporaryDir home;
+    std::unique_ptr<ProfileStore> store;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<UpdateController> updates;
+    std::unique_ptr<FloatingBar> bar;
+    std::unique_ptr<TrayPanel> tray;
+    std::unique_ptr<SettingsWindow> settings;
+
+    explicit WindowsFixture(Mode mode)
+    {
+        Paths::overrideRealHomeForTesting(home.path());
+        registerFonts();
+        // A normal store that only loads: no timers, scans or statistics of its own.
+        store = mode == Mode::demo
+                    ? std::make_unique<ProfileStore>(QStringList{"tandrel-app", "-demo"})
+                    : std::make_unique<ProfileStore>(QStringList{"tandrel-app"}, ProfileStore::Mode::headless);
+        // iTerm never exists here: an opening fails at once instead of starting a terminal.
+        store->setTerminal("iterm");
+        StoreSingleton::setInstance(store.get());
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath("qrc:/qt/qml");
+        UpdateController::Options options;
+        options.currentVersion = "1.0";
+        options.demo = mode == Mode::demo;
+        updates = std::make_unique<UpdateController>(options);
+        UpdateController::setInstance(updates.get());
+        bar = std::make_unique<FloatingBar>(store.get(), engine.get());
+        FloatingBar::setInstance(bar.get());
+        tray = std::make_unique<TrayPanel>(store.get(), engine.get());
+        TrayPanel::setInstance(tray.get());
+        settings = std::make_unique<SettingsWindow>(store.get(), engine.get());
+        SettingsWindow::setInstance(settings.get());
+    }
+
+    ~WindowsFixture()
+    {
+        settings.reset();
+        tray.reset();
+        bar.reset();
+        engine.reset();
+        StoreSingleton::setInstance(nullptr);
+        store.reset();
+    }
+
+    // Main first, then the named profiles; each gets its own home with the marker file.
+    QList<Profile> profiles(const QStringList &names)
+    {
+        QList<Profile> list{store->profiles().value(0)};
+        list.first().name = "Main";
+        list.first().origin = ProfileOrigin::system;
+        list.first().barHidden.reset();
+        for (const QString &name : names) {
+            Profile profile = list.first();
+            profile.id = QUuid::createUuid();
+            profile.name = name;
+            profile.origin = ProfileOrigin::tandrel;
+            profile.home = home.path() + "/.tandrel/" + name;
+            list.append(profile);
+        }
+        store->setProfiles(list);
+        store->setSessions({});
+        store->setDesktopOpen({});
+        store->setIdeOpen({});
+        store->setAuth({});
+        return list;
+    }
+
+    static qint64 counted(const QString &event)
+    {
+        return Preferences::open()->value("telemetry.count." + event).toLongLong();
+    }
+};

@@ -1,0 +1,37 @@
+#include "ui/app_windows.h"
+
+#include "core/profile_store.h"
+#include "ui/app_shell.h"
+#include "ui/update_controller.h"
+
+#include <QQmlApplicationEngine>
+
+AppWindows::AppWindows(ProfileStore *store, QQmlApplicationEngine *engine, AppShell *shell, UpdateController *updates)
+    : m_store(store)
+    , m_engine(engine)
+    , m_shell(shell)
+    , m_updates(updates)
+    , m_bar(store, engine)
+    , m_tray(store, engine)
+    , m_settings(store, engine)
+{
+    FloatingBar::setInstance(&m_bar);
+    TrayPanel::setInstance(&m_tray);
+    SettingsWindow::setInstance(&m_settings);
+    connect(&m_bar, &FloatingBar::openMainRequested, shell, &AppShell::showMainWindow);
+    connect(&m_tray, &TrayPanel::openMainRequested, shell, &AppShell::showMainWindow);
+    connect(shell, &AppShell::settingsRequested, &m_settings, &SettingsWindow::show);
+}
+
+AppWindows::~AppWindows() = default;
+
+void AppWindows::start()
+{
+    m_updateWindow = std::make_unique<UpdateWindow>(m_updates, m_engine);
+    m_bar.update();
+    connect(m_store, &ProfileStore::floatingBarChanged, &m_bar, &FloatingBar::update);
+    m_tray.install();
+    // Closing the main window only hides it while the tray icon can bring it back.
+    m_shell->setTrayShown(m_tray.iconShown());
+    m_updates->start();
+}

@@ -1,0 +1,259 @@
+#include "ui/floating_bar.h"
+
+#include "core/preferences.h"
+#include "core/profile_store.h"
+#include "ui/floating_bar_frame.h"
+#include "usage/telemetry.h"
+
+#include <QQmlEngine>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QMenu>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QToolTip>
+
+namespace {
+QPointer<FloatingBar> theInstance;
+
+std::optional<Profile> profileWithId(const ProfileStore &store, const QString &id)
+{
+    const QUuid uuid(id);
+    for (const Profile &profile : store.profiles())
+        if (profile.id == uuid)
+            return profile;
+    return std::nullopt;
+}
+
+void addEntries(QMenu *menu, const QList<BarMenuEntry> &entries, FloatingBar *bar)
+{
+    for (const BarMenuEntry &entry : entries) {
+        if (entry.divider)
+            menu->addSeparator();
+        else if (!entry.submenu.isEmpty())
+            addEntries(menu->addMenu(entry.text), entry.submenu, bar);
+        else
+            QObject::connect(menu->addAction(entry.text), &QAction::triggered, bar, [bar, entry] { bar->perform(entry); });
+    }
+}
+}
+
+FloatingBar::FloatingBar(ProfileStore *store, QQmlEngine *engine, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_engine(engine)
+{
+    // Moves during a drag come in bursts; the frame is written once the bar rests.
+    m_saveFrame.setSingleShot(true);
+    m_saveFrame.setInterval(500);
+    connect(&m_saveFrame, &QTimer::timeout, this, [this] {
+        if (m_view && m_view->isVisible() && m_store && !m_store->demo())
+            FloatingBarFrame::save(*Preferences::open(), m_view->geometry());
+    });
+}
+
+FloatingBar::~FloatingBar()
+{
+    delete m_view;
+}
+
+void FloatingBar::setInstance(FloatingBar *bar)
+{
+    theInstance = bar;
+}
+
+FloatingBar *FloatingBar::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(theInstance, QJSEngine::CppOwnership);
+    return theInstance;
+}
+
+QQuickWindow *FloatingBar::window() const
+{
+    return m_view;
+}
+
+void FloatingBar::update()
+{
+    if (m_store && m_store->floatingBar())
+        show();
+    else if (m_view)
+        m_view->hide();
+}
+
+void FloatingBar::show()
+{
+    if (!m_view) {
+        build();
+        if (!m_view)
+            return;
+        fit();
+        place();
+    }
+    m_view->show();
+    m_view->raise();
+}
+
+void FloatingBar::build()
+{
+    auto *view = new QQuickView(m_engine, nullptr);
+    view->setObjectName(QStringLiteral("floatingBar"));
+    view->setTitle(QStringLiteral("Tandrel"));
+    // A tool window above the others that never takes the focus: the first click acts at once.
+    view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                   | Qt::NoDropShadowWindowHint);
+    QSurfaceFormat format = view->format();
+    format.setAlphaBufferSize(8); // the card's rounded corners show what lies behind
+    view->setFormat(format);
+    view->setColor(Qt::transparent);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/FloatingBarView.qml")));
+    if (view->status() != QQuickView::Ready || !view->rootObject()) {
+        for (const QQmlError &error : view->errors())
+            qWarning("%s", qPrintable(error.toString()));
+        delete view;
+        return;
+    }
+    m_view = view;
+    // Every change of what the bar shows changes its content's size; re-fit after the
+    // bindings have settled, keeping the top-left corner.
+    QQuickItem *root = view->rootObject();
+    connect(root, &QQuickItem::implicitWidthChanged, this, [this] { QTimer::singleShot(0, this, &FloatingBar::fit); });
+    connect(root, &QQuickItem::implicitHeightChanged, this, [this] { QTimer::singleShot(0, this, &FloatingBar::fit); });
+    connect(view, &QWindow::xChanged, this, [this] { if (!m_placing) m_saveFrame.start(); });
+    connect(view, &QWindow::yChanged, this, [this] { if (!m_placing) m_saveFrame.start(); });
+}
+
+void FloatingBar::fit()
+{
+    if (!m_view || !m_view->rootObject())
+        return;
+    const QQuickItem *root = m_view->rootObject();
+    const QSize size(qCeil(root->implicitWidth()), qCeil(root->implicitHeight()));
+    if (size.isEmpty() || size == m_view->size())
+        return;
+    const QPoint topLeft = m_view->position();
+    m_placing = true;
+    m_view->resize(size);
+    m_view->setPosition(topLeft);
+    m_placing = false;
+}
+
+void FloatingBar::place()
+{
+    std::optional<QRect> saved;
+    if (m_store && !m_store->demo())
+        saved = FloatingBarFrame::load(*Preferences::open());
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    std::optional<QRect> primary;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        primary = screen->availableGeometry();
+    m_placing = true;
+    m_view->setPosition(FloatingBarFrame::placement(saved, m_view->size(), areas, primary));
+    m_placing = false;
+}
+
+void FloatingBar::click(const QString &profileId)
+{
+    if (!m_store)
+        return;
+    const std::optional<Profile> profile = profileWithId(*m_store, profileId);
+    if (!profile)
+        return;
+    Telemetry::shared().count(Telemetry::Event::floatingBarClicks, 1, m_store->demo());
+    if (m_store->desktopInstalled())
+        m_store->open(*profile, AntigravityDesktop::Kind::app);
+    else
+        m_store->openAgy(*profile);
+}
+
+void FloatingBar::showMenu(const QString &profileId)
+{
+    if (!m_store)
+        return;
+    hideToolTip();
+    const std::optional<Profile> profile = profileWithId(*m_store, profileId);
+    auto *menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    addEntries(menu, profile ? BarMenu::badgeEntries(*m_store, *profile) : BarMenu::entries(*m_store), this);
+    menu->popup(QCursor::pos());
+}
+
+bool FloatingBar::startMove()
+{
+    hideToolTip();
+    return m_view && m_view->startSystemMove();
+}
+
+void FloatingBar::moveBy(double dx, double dy)
+{
+    if (m_view)
+        m_view->setPosition(m_view->position() + QPoint(qRound(dx), qRound(dy)));
+}
+
+void FloatingBar::showToolTip(const QString &text, QQuickItem *item)
+{
+    if (!item || text.isEmpty())
+        return;
+    const QPointF below = item->mapToGlobal(QPointF(item->width() / 2, item->height() + 6));
+    QToolTip::showText(below.toPoint(), text);
+}
+
+void FloatingBar::hideToolTip()
+{
+    QToolTip::hideText();
+}
+
+void FloatingBar::perform(const BarMenuEntry &entry)
+{
+    if (!m_store)
+        return;
+    using Action = BarMenuEntry::Action;
+    const std::optional<Profile> profile = profileWithId(*m_store, entry.profile.toString(QUuid::WithoutBraces));
+    switch (entry.action) {
+    case Action::none:
+        return;
+    case Action::flipOrientation:
+        m_store->setFloatingBarHorizontal(!m_store->floatingBarHorizontal());
+        return;
+    case Action::openMain:
+        emit openMainRequested();
+        return;
+    case Action::hideBar:
+        m_store->setFloatingBar(false);
+        return;
+    default:
+        break;
+    }
+    if (!profile)
+        return;
+    Profile changed = *profile;
+    switch (entry.action) {
+    case Action::openApp:
+        m_store->open(*profile, AntigravityDesktop::Kind::app);
+        break;
+    case Action::openAgy:
+        m_store->openAgy(*profile);
+        break;
+    case Action::quitApp:
+        if (!m_store->demo()) {
+            AntigravityDesktop::quit(*profile, AntigravityDesktop::Kind::app);
+            m_store->refreshRunningSoon();
+        }
+        break;
+    case Action::hideFromBar:
+        changed.barHidden = true;
+        m_store->update(changed);
+        break;
+    case Action::showInBar:
+        changed.barHidden.reset(); // cleared, not stored as false
+        m_store->update(changed);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,135 @@
+#include "ui/settings_window.h"
+
+#include "build_settings.h"
+#include "core/paths.h"
+#include "core/preferences.h"
+#include "core/profile_store.h"
+#include "launch/terminal_app.h"
+#include "usage/telemetry.h"
+
+#include <QQmlEngine>
+#include <QDesktopServices>
+#include <QJSEngine>
+#include <QQuickView>
+
+namespace {
+QPointer<SettingsWindow> theInstance;
+const QString shareUsageKey = QStringLiteral("telemetry.enabled");
+}
+
+SettingsWindow::SettingsWindow(ProfileStore *store, QQmlEngine *engine, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_engine(engine)
+{
+}
+
+SettingsWindow::~SettingsWindow()
+{
+    delete m_view;
+}
+
+void SettingsWindow::setInstance(SettingsWindow *window)
+{
+    theInstance = window;
+}
+
+SettingsWindow *SettingsWindow::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(theInstance, QJSEngine::CppOwnership);
+    return theInstance;
+}
+
+QQuickWindow *SettingsWindow::window() const
+{
+    return m_view;
+}
+
+void SettingsWindow::show()
+{
+    if (!m_view) {
+        auto *view = new QQuickView(m_engine, nullptr);
+        view->setObjectName(QStringLiteral("settings"));
+        view->setTitle(QStringLiteral("Settings"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setMinimumSize(QSize(440, 680));
+        view->setMaximumSize(QSize(440, 680));
+        view->resize(440, 680);
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/SettingsView.qml")));
+        if (view->status() != QQuickView::Ready) {
+            for (const QQmlError &error : view->errors())
+                qWarning("%s", qPrintable(error.toString()));
+            delete view;
+            return;
+        }
+        m_view = view;
+    } else {
+        // Installed terminals may have changed since the window was built.
+        emit terminalEntriesChanged();
+    }
+    m_view->show();
+    m_view->raise();
+    m_view->requestActivate();
+}
+
+QVariantList SettingsWindow::terminalEntries() const
+{
+    QVariantList entries;
+    for (TerminalApp terminal : Terminal::allTerminals()) {
+        QString label = Terminal::displayName(terminal);
+        if (!Terminal::isInstalled(terminal))
+            label += QStringLiteral("  (not installed)");
+        entries.append(QVariantMap{{QStringLiteral("raw"), Terminal::rawValue(terminal)}, {QStringLiteral("label"), label}});
+    }
+    return entries;
+}
+
+bool SettingsWindow::shareUsage() const
+{
+    if (m_store && m_store->demo())
+        return m_demoShareUsage;
+    return Telemetry::enabled();
+}
+
+void SettingsWindow::setShareUsage(bool on)
+{
+    if (on == shareUsage())
+        return;
+    if (m_store && m_store->demo()) {
+        m_demoShareUsage = on;
+    } else {
+        Preferences::open()->setValue(shareUsageKey, on);
+        if (!on)
+            Telemetry::shared().reset();
+    }
+    emit shareUsageChanged();
+}
+
+QUrl SettingsWindow::privacyPage() const
+{
+    const QString site = QString::fromUtf8(BuildSettings::privacyPage);
+    if (site.isEmpty())
+        return {};
+    QUrl page(site);
+    page.setFragment(QStringLiteral("usage-statistics"));
+    // The setting names the project's website, or already the page itself.
+    if (page.path().endsWith(QLatin1String(".html")))
+        return page;
+    QString path = page.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    page.setPath(path + QStringLiteral("/privacy.html"));
+    return page;
+}
+
+QString SettingsWindow::profilesFile() const
+{
+    return Paths::profilesFilePath();
+}
+
+void SettingsWindow::openPrivacyPage() const
+{
+    const QUrl page = privacyPage();
+    if (!page.isEmpty())
+        QDesktopServices::openUrl(page);
+}

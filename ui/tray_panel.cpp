@@ -1,0 +1,218 @@
+#include "ui/tray_panel.h"
+
+#include "core/preferences.h"
+#include "core/profile_store.h"
+#include "ui/profile_texts.h"
+#include "ui/tray_icon_image.h"
+#include "usage/telemetry.h"
+
+#include <QQmlEngine>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+namespace {
+QPointer<TrayPanel> theInstance;
+const QString noticeKey = QStringLiteral("tray.noticeShown");
+
+std::optional<Profile> profileWithId(const ProfileStore &store, const QString &id)
+{
+    const QUuid uuid(id);
+    for (const Profile &profile : store.profiles())
+        if (profile.id == uuid)
+            return profile;
+    return std::nullopt;
+}
+}
+
+TrayPanel::TrayPanel(ProfileStore *store, QQmlEngine *engine, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_engine(engine)
+{
+}
+
+TrayPanel::~TrayPanel()
+{
+    delete m_view;
+    delete m_icon;
+}
+
+void TrayPanel::setInstance(TrayPanel *panel)
+{
+    theInstance = panel;
+}
+
+TrayPanel *TrayPanel::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(theInstance, QJSEngine::CppOwnership);
+    return theInstance;
+}
+
+bool TrayPanel::available() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool TrayPanel::iconShown() const
+{
+    return m_icon && m_icon->isVisible();
+}
+
+bool TrayPanel::noticeDue() const
+{
+    if (available() || !m_store || m_store->demo())
+        return false;
+    return !Preferences::readBool(*Preferences::open(), noticeKey, false);
+}
+
+void TrayPanel::noticeRead()
+{
+    if (!noticeDue())
+        return;
+    Preferences::open()->setValue(noticeKey, true);
+    emit noticeDueChanged();
+}
+
+void TrayPanel::install()
+{
+    if (m_icon || !available())
+        return;
+    m_icon = new QSystemTrayIcon(trayIconImage());
+    m_icon->setToolTip(QStringLiteral("Tandrel"));
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context
+            || reason == QSystemTrayIcon::DoubleClick)
+            toggle();
+    });
+    m_icon->show();
+}
+
+QQuickWindow *TrayPanel::window() const
+{
+    return m_view;
+}
+
+bool TrayPanel::build()
+{
+    auto *view = new QQuickView(m_engine, nullptr);
+    view->setObjectName(QStringLiteral("trayPanel"));
+    view->setTitle(QStringLiteral("Tandrel"));
+    view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    view->setResizeMode(QQuickView::SizeViewToRootObject);
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/MenuBarPanel.qml")));
+    if (view->status() != QQuickView::Ready || !view->rootObject()) {
+        for (const QQmlError &error : view->errors())
+            qWarning("%s", qPrintable(error.toString()));
+        delete view;
+        return false;
+    }
+    // Clicking anywhere else closes the panel, as a menu would.
+    connect(view, &QWindow::activeChanged, this, [this] {
+        if (m_view && !m_view->isActive() && m_view->isVisible())
+            hidePanel();
+    });
+    m_view = view;
+    return true;
+}
+
+void TrayPanel::showPanel()
+{
+    if (!m_view && !build())
+        return;
+    if (m_store && !m_store->demo()) {
+        m_store->refreshRunning();
+        m_store->refreshAuth();
+    }
+    place();
+    m_view->show();
+    m_view->raise();
+    m_view->requestActivate();
+}
+
+void TrayPanel::hidePanel()
+{
+    if (m_view)
+        m_view->hide();
+}
+
+void TrayPanel::toggle()
+{
+    if (m_view && m_view->isVisible())
+        hidePanel();
+    else
+        showPanel();
+}
+
+void TrayPanel::place()
+{
+    const QRect iconRect = m_icon ? m_icon->geometry() : QRect();
+    const QPoint anchor = iconRect.isValid() ? iconRect.center() : QCursor::pos();
+    const QScreen *screen = QGuiApplication::screenAt(anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = m_view->size();
+    // Below the icon when it sits in the upper half of the screen, above it otherwise.
+    const bool below = anchor.y() <= area.center().y();
+    const QRect from = iconRect.isValid() ? iconRect : QRect(anchor, QSize(1, 1));
+    const int edge = below ? from.bottom() + 4 : from.top() - 4;
+    QPoint corner(anchor.x() - size.width() / 2, below ? edge : edge - size.height());
+    corner.setX(std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    corner.setY(std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    m_view->setPosition(corner);
+}
+
+void TrayPanel::count()
+{
+    if (m_store)
+        Telemetry::shared().count(Telemetry::Event::menuBarClicks, 1, m_store->demo());
+}
+
+void TrayPanel::rowClicked(const QString &profileId)
+{
+    if (!m_store || !m_store->desktopInstalled())
+        openAgy(profileId);
+    else
+        openApp(profileId);
+}
+
+void TrayPanel::openAgy(const QString &profileId)
+{
+    const std::optional<Profile> profile = m_store ? profileWithId(*m_store, profileId) : std::nullopt;
+    if (!profile)
+        return;
+    count();
+    m_store->openAgy(*profile);
+}
+
+void TrayPanel::openApp(const QString &profileId)
+{
+    const std::optional<Profile> profile = m_store ? profileWithId(*m_store, profileId) : std::nullopt;
+    if (!profile)
+        return;
+    count();
+    m_store->open(*profile, AntigravityDesktop::Kind::app);
+}
+
+void TrayPanel::openMain()
+{
+    emit openMainRequested();
+}
+
+void TrayPanel::quit()
+{
+    QCoreApplication::quit();
+}
+
+QString TrayPanel::runningText(int activeProfiles) const
+{
+    return ProfileTexts::runningCount(activeProfiles);
+}

@@ -1,0 +1,12 @@
+#include "ui/xwayland_choice.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+void preferXWaylandOnWayland()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+}
