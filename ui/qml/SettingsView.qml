@@ -69,6 +69,7 @@ Rectangle {
                     // Read again once the entries are in, and whenever the store's terminal changes.
                     currentIndex: count > 0 ? indexOfValue(Store.terminal) : -1
                     font: Theme.font(Theme.bodyFace, 13)
+                    leftPadding: 10
                     onActivated: index => Store.terminal = valueAt(index)
                     background: Rectangle {
                         implicitHeight: 32
