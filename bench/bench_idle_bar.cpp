@@ -4,9 +4,11 @@
 // Run under a display, e.g. xvfb-run -a build/bench/bench_idle_bar; TANDREL_BENCH_SECONDS
 // shortens the minute.
 #include "core/profile_store.h"
+#include "ui/app_shell.h"
 #include "ui/app_windows.h"
 #include "ui/store_singleton.h"
 #include "ui/theme/fonts.h"
+#include "ui/update_controller.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -59,10 +61,15 @@ void idleWithBar(benchmark::State &state, bool pulsing)
             store.setIdeOpen({});
         }
         StoreSingleton::setInstance(&store);
+        UpdateController updates(UpdateController::defaultOptions(true));
+        UpdateController::setInstance(&updates);
+        AppShell shell(store);
+        AppShell::setInstance(&shell);
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        AppWindows windows(&store, &engine, true);
+        AppWindows windows(&store, &engine, &shell, &updates);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/Main.qml")));
+        shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
         windows.start();
         wait(3000); // first frames, fonts, caches
         const double cpuBefore = cpuSeconds();
@@ -72,6 +79,8 @@ void idleWithBar(benchmark::State &state, bool pulsing)
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / seconds;
         state.counters["rss_mb"] = residentMegabytes();
         StoreSingleton::setInstance(nullptr);
+        AppShell::setInstance(nullptr);
+        UpdateController::setInstance(nullptr);
     }
 }
 }

@@ -12,7 +12,7 @@ mkdir -p "$out"
 
 views=$(cat <<'TABLE'
 main-selected        | -demo -demo-select Acme     | main        |
-main-empty           | -demo                       | main        |
+main-empty           | -demo                       | main        | main.selectionCleared=true
 main-star-asking     | -demo -star-test            | main        | starCard.phase=asking
 main-star-thanked    | -demo -star-test            | main        | starCard.phase=thanked
 new-profile-sheet    | -demo -demo-new             | main        |

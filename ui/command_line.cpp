@@ -45,6 +45,7 @@ const QList<Option> &appOptions()
         {{QStringLiteral("ide")}, "With --open: open the Antigravity IDE."},
         {{QStringLiteral("agy")}, "With --open: open agy in the terminal."},
         {{QStringLiteral("in")}, "With --agy: start agy in <folder>.", "folder"},
+        {{QStringLiteral("background")}, "Start in the tray and the floating bar, without the main window."},
         {{QStringLiteral("demo")}, "Demo mode: sample profiles, no files touched, nothing started."},
         {{QStringLiteral("demo-bar")}, "Demo mode: show the floating bar (upright)."},
         {{QStringLiteral("demo-bar-horizontal")}, "Demo mode: show the floating bar lying across."},

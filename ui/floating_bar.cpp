@@ -2,6 +2,7 @@
 
 #include "core/preferences.h"
 #include "core/profile_store.h"
+#include "ui/every_workspace.h"
 #include "ui/floating_bar_frame.h"
 #include "usage/telemetry.h"
 
@@ -94,6 +95,7 @@ void FloatingBar::show()
     }
     m_view->show();
     m_view->raise();
+    showOnEveryWorkspace(m_view);
 }
 
 void FloatingBar::build()

@@ -1,4 +1,5 @@
 #include "core/profile_store.h"
+#include "platform/autostart.h"
 #include "ui/app_shell.h"
 #include "ui/app_windows.h"
 #include "ui/command_line.h"
@@ -135,16 +136,25 @@ int main(int argc, char *argv[])
     StoreSingleton::setInstance(&store);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Started at login: the tray icon and the bar, the window only when asked for.
+    const bool background = arguments.contains(QLatin1String(Autostart::backgroundArgument));
+    if (background)
+        engine.setInitialProperties({{QStringLiteral("visible"), false}});
     AppWindows windows(&store, &engine, &shell, &updates);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
     windows.start();
+    // Nothing else to reach the app by: show the window after all.
+    if (background && !shell.livesOn())
+        shell.showMainWindow();
     armScreenshotHook();
 
     if (!demo)
         instance.setHandler([&](const QStringList &received) -> SingleInstance::Reply {
+        if (received.contains(QLatin1String(Autostart::backgroundArgument)))
+            return {true, QStringLiteral("Tandrel is already running.")};
         if (!OpenRequests::requested(received)) {
             shell.showMainWindow();
             return {true, QStringLiteral("Tandrel is already running; its window was brought forward.")};

@@ -1,5 +1,7 @@
 #include "windows_fixture.h"
 
+#include "platform/autostart.h"
+
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -59,6 +61,36 @@ private slots:
         f.store->setTerminal("warp");
         QCOMPARE(picker->property("currentIndex").toInt(), 3);
         qputenv("PATH", path);
+    }
+
+    // The switch writes the login entry that starts the app in the background, and takes it away.
+    void openAtLoginWritesAndRemovesTheEntry()
+    {
+        QTemporaryDir config;
+        const std::optional<QByteArray> saved = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+                                                    ? std::optional(qgetenv("XDG_CONFIG_HOME"))
+                                                    : std::nullopt;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        f.settings->show();
+        QQuickWindow *window = f.settings->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *toggle = named(window, "loginToggle");
+        QVERIFY(toggle);
+        QVERIFY(!toggle->property("checked").toBool());
+        const QPoint knob = toggle->mapToScene(QPointF(toggle->width() - 20, toggle->height() / 2)).toPoint();
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, knob);
+        QTRY_VERIFY(QFile::exists(Autostart::entryPath()));
+        QFile entry(Autostart::entryPath());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().contains(Autostart::backgroundArgument));
+        QVERIFY(toggle->property("checked").toBool());
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, knob);
+        QTRY_VERIFY(!QFile::exists(Autostart::entryPath()));
+        QVERIFY(!toggle->property("checked").toBool());
+        saved ? qputenv("XDG_CONFIG_HOME", *saved) : qunsetenv("XDG_CONFIG_HOME");
     }
 
     void turningStatisticsOffClearsCounts()

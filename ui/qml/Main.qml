@@ -13,11 +13,14 @@ ApplicationWindow {
     visible: true
     color: Theme.paper
 
-    // Shows the tray panel or the settings window when set (the screenshot script uses them).
+    // Show the tray panel or the settings window, or clear the selection, when set (the
+    // screenshot script uses them).
     property bool trayPanelShown: false
     property bool settingsShown: false
+    property bool selectionCleared: false
     onTrayPanelShownChanged: if (trayPanelShown) TrayPanel.showPanel()
     onSettingsShownChanged: if (settingsShown) SettingsWindow.show()
+    onSelectionClearedChanged: if (selectionCleared) ProfileActions.select("")
 
     ContentView {
         anchors.fill: parent

@@ -108,6 +108,17 @@ Rectangle {
                     onToggled: Store.floatingBarHorizontal = checked
                     Explained { title: "Horizontal" }
                 }
+                InkToggle {
+                    objectName: "loginToggle"
+                    width: parent.width
+                    text: "Open at login"
+                    checked: LoginEntry.openAtLogin
+                    onToggled: LoginEntry.openAtLogin = checked
+                    Explained {
+                        title: "Open at login"
+                        explanation: "Starts in the tray and the floating bar when you log in, without the window."
+                    }
+                }
             }
 
             Column {

@@ -22,6 +22,7 @@ Rectangle {
             Layout.rightMargin: 20
             Wordmark { size: 26 }
             Item { Layout.fillWidth: true }
+            PrimaryMenu {}
         }
 
         RowLayout {
