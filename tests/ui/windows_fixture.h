@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/preferences.h"
 #include "core/profile_store.h"
+#include "core/profiles_file.h"
 #include "ui/floating_bar.h"
 #include "ui/settings_window.h"
 #include "ui/store_singleton.h"
@@ -79,8 +80,12 @@ struct WindowsFixture {
             profile.name = name;
             profile.origin = ProfileOrigin::tandrel;
             profile.home = home.path() + "/.tandrel/" + name;
+            QDir().mkpath(profile.home);
+            QFile(profile.home + "/" + ProfileHome::markerFileName).open(QIODevice::WriteOnly);
             list.append(profile);
         }
+        // On disk too: the store re-reads the file before every change it makes.
+        ProfilesFile::write(Paths::profilesFilePath(), list);
         store->setProfiles(list);
         store->setSessions({});
         store->setDesktopOpen({});
