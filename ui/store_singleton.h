@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/profile_store.h"
+#include "usage/star_prompt.h"
 
 #include <QtQml/qqml.h>
 
@@ -19,4 +20,11 @@ public:
     static void setInstance(ProfileStore *store);
     static ProfileStore *instance();
     static ProfileStore *create(QQmlEngine *, QJSEngine *engine);
+};
+
+// The star prompt QML reaches through the store (Store.star); QML never makes one itself.
+struct StarPromptForeign {
+    Q_GADGET
+    QML_FOREIGN(StarPrompt)
+    QML_ANONYMOUS
 };

@@ -1,6 +1,7 @@
 #include "core/paths.h"
 #include "homes/profile_home.h"
 #include "core/profile_store.h"
+#include "ui/app_shell.h"
 #include "ui/profile_actions.h"
 #include "ui/store_singleton.h"
 #include "ui/theme/fonts.h"
@@ -115,6 +116,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
     QTemporaryDir m_home;
     std::unique_ptr<ProfileStore> m_store;
+    std::unique_ptr<AppShell> m_shell; // the sidebar's primary menu speaks to it
     std::unique_ptr<QQuickView> m_view;
 
     QQuickItem *root() const { return m_view->rootObject(); }
@@ -151,11 +153,11 @@ private slots:
 
     void load(const QStringList &arguments)
     {
-        m_view.reset();
-        StoreSingleton::setInstance(nullptr);
-        m_store.reset();
+        cleanup();
         m_store = std::make_unique<ProfileStore>(arguments);
         StoreSingleton::setInstance(m_store.get());
+        m_shell = std::make_unique<AppShell>(*m_store);
+        AppShell::setInstance(m_shell.get());
         m_view = std::make_unique<QQuickView>();
         m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -169,6 +171,8 @@ private slots:
     void cleanup()
     {
         m_view.reset();
+        AppShell::setInstance(nullptr);
+        m_shell.reset();
         StoreSingleton::setInstance(nullptr);
         m_store.reset();
     }

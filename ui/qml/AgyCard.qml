@@ -43,12 +43,18 @@ InkCard {
                 spacing: 8
                 AbstractButton {
                     id: chooser
+                    // What the chooser shows: the folder agy starts in.
+                    readonly property string shownFolder: card.folder === "" ? "Home folder" : ProfileActions.displayPath(card.folder)
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
                     Layout.minimumWidth: 0
-                    implicitWidth: chooserRow.implicitWidth + 20
-                    implicitHeight: chooserRow.implicitHeight + 12
-                    Accessible.name: "Start in: " + folderText.text
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 6
+                    bottomPadding: 6
+                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                    Accessible.name: "Start in: " + shownFolder
                     onClicked: folderDialog.open()
                     background: Rectangle {
                         radius: 10
@@ -56,40 +62,32 @@ InkCard {
                         border.width: 1.5
                         border.color: Theme.ink
                     }
-                    contentItem: Item {
-                        RowLayout {
-                            id: chooserRow
-                            anchors.fill: parent
-                            anchors.leftMargin: 10
-                            anchors.rightMargin: 10
-                            spacing: 6
-                            Symbol {
-                                name: "folder"
-                                size: 11
-                                color: Theme.ink
-                            }
-                            Text {
-                                id: folderText
-                                objectName: "folderText"
-                                Layout.fillWidth: true
-                                Layout.minimumWidth: 0
-                                text: card.folder === "" ? "Home folder" : ProfileActions.displayPath(card.folder)
-                                font: Theme.font(Theme.monoFace, 11.5)
-                                color: Theme.ink
-                                elide: Text.ElideLeft
-                                maximumLineCount: 1
-                            }
+                    contentItem: RowLayout {
+                        spacing: 6
+                        Symbol {
+                            name: "folder"
+                            size: 11
+                            color: Theme.ink
+                        }
+                        Text {
+                            objectName: "folderText"
+                            Layout.fillWidth: true
+                            Layout.minimumWidth: 0
+                            text: chooser.shownFolder
+                            font: Theme.font(Theme.monoFace, 11.5)
+                            color: Theme.ink
+                            elide: Text.ElideLeft
+                            maximumLineCount: 1
                         }
                     }
                 }
                 AbstractButton {
                     visible: card.folder !== ""
-                    implicitWidth: clearIcon.implicitWidth
-                    implicitHeight: clearIcon.implicitHeight
+                    implicitWidth: implicitContentWidth
+                    implicitHeight: implicitContentHeight
                     Accessible.name: "Start in the home folder"
                     onClicked: card.folderChosen("")
                     contentItem: Symbol {
-                        id: clearIcon
                         name: "xmark"
                         size: 10
                         color: Theme.muted

@@ -44,31 +44,28 @@ Rectangle {
             // local state (start folder, copied, confirmation) starts over.
             Loader {
                 id: detailLoader
-                property var entry: null
                 anchors.fill: parent
-                active: false
                 function show(row) {
-                    active = false
-                    entry = row
-                    active = true
+                    source = ""
+                    setSource(Qt.resolvedUrl("ProfileDetail.qml"), { entry: row })
                 }
                 function clear() {
-                    active = false
-                    entry = null
-                }
-                sourceComponent: ProfileDetail {
-                    entry: detailLoader.entry
+                    source = ""
                 }
             }
             // Each row's live values, for the detail of the selected one.
             Repeater {
                 model: profiles
                 delegate: Item {
-                    id: slot
                     required property var model
                     required property bool selected
-                    onSelectedChanged: if (selected) detailLoader.show(slot.model)
-                    Component.onCompleted: if (selected) detailLoader.show(slot.model)
+                    signal becameSelected()
+                    onSelectedChanged: if (selected) becameSelected()
+                }
+                onItemAdded: (index, slot) => {
+                    slot.becameSelected.connect(() => detailLoader.show(slot.model))
+                    if (slot.selected)
+                        detailLoader.show(slot.model)
                 }
             }
             Connections {

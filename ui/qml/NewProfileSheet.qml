@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -74,7 +76,8 @@ Popup {
         }
     }
 
-    contentItem: ColumnLayout {
+    // Built with the sheet anyway: its fields are named so the sheet can reach them.
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 22
         Accessible.role: Accessible.Dialog
         Accessible.name: "New profile"

@@ -38,14 +38,13 @@ Rectangle {
             Item { Layout.fillWidth: true }
             AbstractButton {
                 id: refresh
-                implicitWidth: icon.implicitWidth
-                implicitHeight: icon.implicitHeight
+                implicitWidth: implicitContentWidth
+                implicitHeight: implicitContentHeight
                 Accessible.name: "Refresh profiles and logins"
                 ToolTip.visible: hovered
                 ToolTip.text: "Refresh profiles and logins"
                 onClicked: ProfileActions.refresh()
                 contentItem: Symbol {
-                    id: icon
                     name: "arrow.clockwise"
                     size: 11
                     color: Theme.muted

@@ -9,7 +9,7 @@ InkCard {
     id: card
 
     // The prompt it shows and acts on; `phase` follows it (screenshots may set it directly).
-    property QtObject prompt: Store.star
+    property var prompt: Store.star
     property string phase: prompt ? prompt.phaseName : "hidden"
     readonly property bool thanked: phase === "thanked"
 
@@ -81,15 +81,15 @@ InkCard {
                     id: notNowButton
                     objectName: "notNowButton"
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: notNowLabel.implicitWidth
-                    implicitHeight: notNowLabel.implicitHeight
+                    implicitWidth: implicitBackgroundWidth
+                    implicitHeight: implicitBackgroundHeight
                     hoverEnabled: true
                     focusPolicy: Qt.TabFocus
-                    Accessible.name: notNowLabel.text
+                    text: "Not now"
+                    Accessible.name: text
                     contentItem: Item {}
                     background: Text {
-                        id: notNowLabel
-                        text: "Not now"
+                        text: notNowButton.text
                         font: Theme.font(Theme.boldFace, 12)
                         color: Theme.muted
                         opacity: notNowButton.down ? 0.6 : 1
