@@ -112,6 +112,12 @@ bool TrayPanel::build()
         delete view;
         return false;
     }
+    // Rows change while the panel is open (a refresh, a new profile): its size follows, so
+    // it is placed again, still against the icon and never over it.
+    connect(view, &QWindow::heightChanged, this, [this] {
+        if (m_view && m_view->isVisible())
+            placeAtAnchor();
+    });
     // Clicking anywhere else closes the panel, as a menu would.
     connect(view, &QWindow::activeChanged, this, [this] {
         if (m_view && !m_view->isActive() && m_view->isVisible())
@@ -152,7 +158,16 @@ void TrayPanel::toggle()
 void TrayPanel::place()
 {
     const QRect iconRect = m_icon ? m_icon->geometry() : QRect();
-    const QPoint anchor = iconRect.isValid() ? iconRect.center() : QCursor::pos();
+    m_anchor = iconRect.isValid() ? iconRect : QRect(QCursor::pos(), QSize(1, 1));
+    placeAtAnchor();
+}
+
+void TrayPanel::placeAtAnchor()
+{
+    if (!m_view || !m_anchor.isValid())
+        return;
+    const QRect from = m_anchor;
+    const QPoint anchor = from.center();
     const QScreen *screen = QGuiApplication::screenAt(anchor);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -162,7 +177,6 @@ void TrayPanel::place()
     const QSize size = m_view->size();
     // Below the icon when it sits in the upper half of the screen, above it otherwise.
     const bool below = anchor.y() <= area.center().y();
-    const QRect from = iconRect.isValid() ? iconRect : QRect(anchor, QSize(1, 1));
     const int edge = below ? from.bottom() + 4 : from.top() - 4;
     QPoint corner(anchor.x() - size.width() / 2, below ? edge : edge - size.height());
     corner.setX(std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));

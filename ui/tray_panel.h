@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QtQml/qqmlregistration.h>
 
 class ProfileStore;
@@ -57,11 +58,14 @@ signals:
 
 private:
     bool build();
+    // Against the tray icon, or the pointer where the tray does not say where its icon is.
     void place();
+    void placeAtAnchor();
     void count();
 
     QPointer<ProfileStore> m_store;
     QPointer<QQmlEngine> m_engine;
     QSystemTrayIcon *m_icon = nullptr;
     QQuickView *m_view = nullptr;
+    QRect m_anchor; // what the open panel is placed against
 };

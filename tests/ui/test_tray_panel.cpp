@@ -1,6 +1,9 @@
 #include "windows_fixture.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QScreen>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -132,6 +135,29 @@ private slots:
         QCOMPARE(button->property("symbol").toString(), "rectangle.portrait.fill");
         QMetaObject::invokeMethod(button, "clicked");
         QVERIFY(!f.store->floatingBar());
+    }
+
+    // Without a place from the tray, the panel opens against the pointer; in the lower half of
+    // the screen it opens above it, and stays above it when rows are added while it is open.
+    void panelGrowsAwayFromThePointer()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.profiles({"Work"});
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint pointer(area.center().x(), area.bottom() - 40);
+        QCursor::setPos(pointer);
+        if (QCursor::pos() != pointer)
+            QSKIP("this platform does not move the pointer");
+        f.tray->showPanel();
+        QQuickWindow *window = f.tray->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->geometry().bottom() < pointer.y());
+        const int before = window->height();
+
+        f.profiles({"Work", "Acme", "Client"});
+        QTRY_VERIFY(window->height() > before);
+        QTRY_VERIFY(window->geometry().bottom() < pointer.y());
+        QVERIFY(window->geometry().bottom() >= pointer.y() - 8);
     }
 
     void escapeClosesThePanel()
