@@ -2,7 +2,6 @@
 # (`cpack -G DEB` in the build folder; see README).
 include(GNUInstallDirs)
 
-set(TANDREL_APP_ID "app.tandrel.Tandrel" CACHE STRING "Reverse-DNS id of the desktop entry and AppStream metadata")
 set(TANDREL_PACKAGE_MAINTAINER "Tandrel maintainers <maintainers@tandrel.invalid>" CACHE STRING
     "Maintainer field of the Debian package")
 

@@ -1,3 +1,4 @@
+#include "build_settings.h"
 #include "core/profile_store.h"
 #include "platform/autostart.h"
 #include "ui/app_shell.h"
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tandrel"));
     QApplication::setOrganizationName(QStringLiteral("Tandrel"));
-    QApplication::setDesktopFileName(QStringLiteral("tandrel"));
+    QApplication::setDesktopFileName(QString::fromLatin1(BuildSettings::appId));
     // The main window may close while the tray icon or the bar keeps the app alive.
     QApplication::setQuitOnLastWindowClosed(false);
     // The app draws its own light look; the plain style keeps the desktop's theme out.

@@ -1,5 +1,6 @@
 #include "platform/autostart.h"
 
+#include "build_settings.h"
 #include "core/paths.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString entryId = QStringLiteral("app.tandrel.Tandrel");
+const QString entryId = QString::fromLatin1(BuildSettings::appId);
 
 // Characters that make an Exec argument need quotes, and those that must then be escaped.
 const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
