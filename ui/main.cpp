@@ -13,7 +13,7 @@
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
 #include "ui/update_controller.h"
-#include "ui/xwayland_choice.h"
+#include "ui/display_choice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -92,6 +92,11 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (!displayAvailable()) {
+        printLine(stderr, QStringLiteral("tandrel-app: no display to show Tandrel on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
+        printLine(stderr, QStringLiteral("Use tandrel-app --status to list the profiles without one."));
+        return 1;
+    }
     preferXWaylandOnWayland();
     chooseSceneGraph();
     QApplication app(argc, argv);

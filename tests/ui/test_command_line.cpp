@@ -64,6 +64,10 @@ private slots:
         QTest::newRow("version") << QStringList{"--version"} << 0 << "Tandrel " << "";
         QTest::newRow("unknown") << QStringList{"--bogus"} << 2 << ""
                                  << "tandrel-app: unknown option '--bogus'\nTry 'tandrel-app --help' for more information.\n";
+        // A window is asked for: said plainly instead of Qt's abort.
+        QTest::newRow("window") << QStringList{"-demo"} << 1 << ""
+                                << "tandrel-app: no display to show Tandrel on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                                   "Use tandrel-app --status to list the profiles without one.\n";
     }
     void answeredWithoutDisplay()
     {

@@ -1,4 +1,4 @@
-#include "ui/xwayland_choice.h"
+#include "ui/display_choice.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -9,4 +9,10 @@ void preferXWaylandOnWayland()
         return;
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+}
+
+bool displayAvailable()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
