@@ -55,7 +55,12 @@ std::variant<OpenRequest, QString> parse(const QStringList &arguments)
 
 std::optional<QString> perform(ProfileStore &store, const OpenRequest &request)
 {
-    const std::optional<Profile> profile = store.profileNamed(request.name);
+    std::optional<Profile> profile = store.profileNamed(request.name);
+    // Made a moment ago by the tandrel script, say: the disk knows more than this run.
+    if (!profile && !store.demo()) {
+        store.load();
+        profile = store.profileNamed(request.name);
+    }
     if (!profile) {
         QStringList names;
         for (const Profile &p : store.profiles())

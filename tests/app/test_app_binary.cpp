@@ -274,6 +274,12 @@ private slots:
         QVERIFY2(open.err.contains("The Antigravity IDE isn't installed."), open.err);
         QVERIFY2(!open.out.contains("Opening"), open.out);
 
+        // A profile the script made after the first instance started is found by it.
+        QCOMPARE(user.run(m_script, {QStringLiteral("create"), QStringLiteral("late"), QStringLiteral("--no-alias")}).exitCode, 0);
+        const auto late = user.run(m_app, {QStringLiteral("--open"), QStringLiteral("late"), QStringLiteral("--ide")});
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.err.contains("The Antigravity IDE isn't installed."), late.err);
+
         // The first instance stamped the launch in the one profiles file.
         const QString file = user.home() + QStringLiteral("/.local/share/Tandrel/profiles.json");
         QTRY_VERIFY_WITH_TIMEOUT(readFile(file).contains("lastLaunched"), 10000);
