@@ -199,6 +199,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".zshrc"))));
     }
 
+    // ~/.tandrel is a link to a folder that is gone (an unmounted disk, say): nothing is made
+    // at the link's target, and the user is told why.
+    void rootLinkThatLeadsNowhere()
+    {
+        const QString target = home->at(QStringLiteral("unplugged/disk"));
+        QVERIFY(QFile::link(target, home->at(QStringLiteral(".tandrel"))));
+        const QString message = QStringLiteral("~/.tandrel is a link to %1, which isn't a folder that exists.").arg(target);
+        QCOMPARE(failureOf([] { ProfileHome::runScript({QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")}); }),
+                 message);
+        QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), message);
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(home->at(QStringLiteral(".tandrel"))).isSymLink());
+    }
+
     void namesFollowTheAppsRules_data()
     {
         QTest::addColumn<QString>("name");
