@@ -297,6 +297,16 @@ std::optional<Profile> ProfileStore::selectedProfile() const
     return std::nullopt;
 }
 
+std::optional<Profile> ProfileStore::profileWithId(const QUuid &id) const
+{
+    if (id.isNull())
+        return std::nullopt;
+    for (const Profile &p : m_profiles)
+        if (p.id == id)
+            return p;
+    return std::nullopt;
+}
+
 std::optional<Profile> ProfileStore::profileNamed(const QString &name) const
 {
     for (const Profile &p : m_profiles)

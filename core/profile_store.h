@@ -135,6 +135,8 @@ public:
     // Queries
     std::optional<Profile> selectedProfile() const;
     std::optional<Profile> profileNamed(const QString &name) const;
+    // A copy of the record with that id; none for a null or unknown id.
+    std::optional<Profile> profileWithId(const QUuid &id) const;
     int sessionCount(const Profile &profile) const;
     bool isActive(const Profile &profile) const;
     int activeCount() const;

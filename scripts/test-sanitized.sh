@@ -28,13 +28,8 @@ suppressions="$root/tests/sanitizers"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:detect_stack_use_after_return=1:log_path=$reports/asan:log_exe_name=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp:log_path=$reports/ubsan:log_exe_name=1"
 
-# Run sanitized: the tests that have had a clean sanitized run. The app, interface, home and
-# script tests, the Secret Service and keyring-proxy tests and the packaging tests join once
-# they have had one; a test added later is left out until then, rather than failing unseen.
-clean='^(test_profiles_file|test_paths_and_names|test_profile_store|test_store_demo|test_store_living|test_antigravity_desktop|test_terminal_app|test_agy_in_terminal|test_stored_sign_in|test_sign_in|test_session_rules|test_session_scan|test_process_table|fuzz_.*)$'
-
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 600 -R "$clean" "$@") || status=$?
+(cd "$build" && ctest --output-on-failure --timeout 600 "$@") || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   echo "Sanitizer reports:" >&2
   for report in "$reports"/*; do

@@ -6,10 +6,6 @@
 #include <QJSEngine>
 #include <QQuickWindow>
 
-namespace {
-AppShell *theShell = nullptr;
-}
-
 AppShell::AppShell(ProfileStore &store, QObject *parent) : QObject(parent), m_store(store)
 {
     m_livedOn = livesOn();
@@ -19,29 +15,7 @@ AppShell::AppShell(ProfileStore &store, QObject *parent) : QObject(parent), m_st
     });
 }
 
-AppShell::~AppShell()
-{
-    if (theShell == this)
-        theShell = nullptr;
-}
-
-void AppShell::setInstance(AppShell *shell)
-{
-    theShell = shell;
-}
-
-AppShell *AppShell::instance()
-{
-    return theShell;
-}
-
-AppShell *AppShell::create(QQmlEngine *, QJSEngine *engine)
-{
-    Q_ASSERT_X(theShell, "AppShell", "the shell must exist before QML uses it");
-    Q_ASSERT(engine->thread() == theShell->thread());
-    QJSEngine::setObjectOwnership(theShell, QJSEngine::CppOwnership);
-    return theShell;
-}
+AppShell::~AppShell() = default;
 
 void AppShell::setMainWindow(QQuickWindow *window)
 {
@@ -96,16 +70,14 @@ void AppShell::showMainWindow()
 
 void AppShell::openProfile(const QString &id)
 {
-    const QUuid uuid(id);
-    for (const Profile &profile : m_store.profiles())
-        if (profile.id == uuid) {
-            m_store.setSelection(profile.id);
-            if (m_store.desktopInstalled())
-                m_store.open(profile, AntigravityDesktop::Kind::app);
-            else
-                m_store.openAgy(profile);
-            return;
-        }
+    const std::optional<Profile> profile = m_store.profileWithId(QUuid(id));
+    if (!profile)
+        return;
+    m_store.setSelection(profile->id);
+    if (m_store.desktopInstalled())
+        m_store.open(*profile, AntigravityDesktop::Kind::app);
+    else
+        m_store.openAgy(*profile);
 }
 
 void AppShell::openProfileAt(int index)

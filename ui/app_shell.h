@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/qml_instance.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -28,9 +30,8 @@ public:
     explicit AppShell(ProfileStore &store, QObject *parent = nullptr);
     ~AppShell() override;
 
-    static void setInstance(AppShell *shell);
-    static AppShell *instance();
-    static AppShell *create(QQmlEngine *, QJSEngine *engine);
+    static void setInstance(AppShell *shell) { QmlInstance<AppShell>::set(shell); }
+    static AppShell *create(QQmlEngine *, QJSEngine *) { return QmlInstance<AppShell>::lend(); }
 
     void setMainWindow(QQuickWindow *window);
     QQuickWindow *mainWindow() const { return m_mainWindow; }

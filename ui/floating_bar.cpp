@@ -17,16 +17,6 @@
 #include <QToolTip>
 
 namespace {
-QPointer<FloatingBar> theInstance;
-
-std::optional<Profile> profileWithId(const ProfileStore &store, const QString &id)
-{
-    const QUuid uuid(id);
-    for (const Profile &profile : store.profiles())
-        if (profile.id == uuid)
-            return profile;
-    return std::nullopt;
-}
 
 void addEntries(QMenu *menu, const QList<BarMenuEntry> &entries, FloatingBar *bar)
 {
@@ -58,17 +48,6 @@ FloatingBar::FloatingBar(ProfileStore *store, QQmlEngine *engine, QObject *paren
 FloatingBar::~FloatingBar()
 {
     delete m_view;
-}
-
-void FloatingBar::setInstance(FloatingBar *bar)
-{
-    theInstance = bar;
-}
-
-FloatingBar *FloatingBar::create(QQmlEngine *, QJSEngine *)
-{
-    QJSEngine::setObjectOwnership(theInstance, QJSEngine::CppOwnership);
-    return theInstance;
 }
 
 QQuickWindow *FloatingBar::window() const
@@ -163,7 +142,7 @@ void FloatingBar::click(const QString &profileId)
 {
     if (!m_store)
         return;
-    const std::optional<Profile> profile = profileWithId(*m_store, profileId);
+    const std::optional<Profile> profile = m_store->profileWithId(QUuid(profileId));
     if (!profile)
         return;
     Telemetry::shared().count(Telemetry::Event::floatingBarClicks, 1, m_store->demo());
@@ -178,7 +157,7 @@ void FloatingBar::showMenu(const QString &profileId)
     if (!m_store)
         return;
     hideToolTip();
-    const std::optional<Profile> profile = profileWithId(*m_store, profileId);
+    const std::optional<Profile> profile = m_store->profileWithId(QUuid(profileId));
     auto *menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     addEntries(menu, profile ? BarMenu::badgeEntries(*m_store, *profile) : BarMenu::entries(*m_store), this);
@@ -215,7 +194,7 @@ void FloatingBar::perform(const BarMenuEntry &entry)
     if (!m_store)
         return;
     using Action = BarMenuEntry::Action;
-    const std::optional<Profile> profile = profileWithId(*m_store, entry.profile.toString(QUuid::WithoutBraces));
+    const std::optional<Profile> profile = m_store->profileWithId(entry.profile);
     switch (entry.action) {
     case Action::none:
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/qml_instance.h"
 #include "ui/bar_menu.h"
 
 #include <QObject>
@@ -29,8 +30,8 @@ public:
     FloatingBar(ProfileStore *store, QQmlEngine *engine, QObject *parent = nullptr);
     ~FloatingBar() override;
 
-    static void setInstance(FloatingBar *bar);
-    static FloatingBar *create(QQmlEngine *, QJSEngine *);
+    static void setInstance(FloatingBar *bar) { QmlInstance<FloatingBar>::set(bar); }
+    static FloatingBar *create(QQmlEngine *, QJSEngine *) { return QmlInstance<FloatingBar>::lend(); }
 
     // Shows the bar when the store's floatingBar is on, else hides it.
     void update();

@@ -82,13 +82,7 @@ bool ProfileActions::canGetAntigravity()
 
 std::optional<Profile> ProfileActions::find(const QString &profileId) const
 {
-    const QUuid id(profileId);
-    if (!m_store || id.isNull())
-        return std::nullopt;
-    for (const Profile &p : m_store->profiles())
-        if (p.id == id)
-            return p;
-    return std::nullopt;
+    return m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
 }
 
 void ProfileActions::openApp(const QString &profileId)

@@ -13,7 +13,6 @@
 #include <QQuickView>
 
 namespace {
-QPointer<SettingsWindow> theInstance;
 const QString shareUsageKey = QStringLiteral("telemetry.enabled");
 }
 
@@ -27,17 +26,6 @@ SettingsWindow::SettingsWindow(ProfileStore *store, QQmlEngine *engine, QObject 
 SettingsWindow::~SettingsWindow()
 {
     delete m_view;
-}
-
-void SettingsWindow::setInstance(SettingsWindow *window)
-{
-    theInstance = window;
-}
-
-SettingsWindow *SettingsWindow::create(QQmlEngine *, QJSEngine *)
-{
-    QJSEngine::setObjectOwnership(theInstance, QJSEngine::CppOwnership);
-    return theInstance;
 }
 
 QQuickWindow *SettingsWindow::window() const

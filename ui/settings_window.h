@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/qml_instance.h"
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -29,8 +30,8 @@ public:
     SettingsWindow(ProfileStore *store, QQmlEngine *engine, QObject *parent = nullptr);
     ~SettingsWindow() override;
 
-    static void setInstance(SettingsWindow *window);
-    static SettingsWindow *create(QQmlEngine *, QJSEngine *);
+    static void setInstance(SettingsWindow *window) { QmlInstance<SettingsWindow>::set(window); }
+    static SettingsWindow *create(QQmlEngine *, QJSEngine *) { return QmlInstance<SettingsWindow>::lend(); }
 
     Q_INVOKABLE void show();
     QQuickWindow *window() const;

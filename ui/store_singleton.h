@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/profile_store.h"
+#include "ui/qml_instance.h"
 #include "usage/star_prompt.h"
 
 #include <QtQml/qqml.h>
@@ -17,9 +18,9 @@ struct StoreSingleton {
     QML_SINGLETON
 
 public:
-    static void setInstance(ProfileStore *store);
-    static ProfileStore *instance();
-    static ProfileStore *create(QQmlEngine *, QJSEngine *engine);
+    static void setInstance(ProfileStore *store) { QmlInstance<ProfileStore>::set(store); }
+    static ProfileStore *instance() { return QmlInstance<ProfileStore>::get(); }
+    static ProfileStore *create(QQmlEngine *, QJSEngine *) { return QmlInstance<ProfileStore>::lend(); }
 };
 
 // The star prompt QML reaches through the store (Store.star); QML never makes one itself.

@@ -17,17 +17,7 @@
 #include <QSystemTrayIcon>
 
 namespace {
-QPointer<TrayPanel> theInstance;
 const QString noticeKey = QStringLiteral("tray.noticeShown");
-
-std::optional<Profile> profileWithId(const ProfileStore &store, const QString &id)
-{
-    const QUuid uuid(id);
-    for (const Profile &profile : store.profiles())
-        if (profile.id == uuid)
-            return profile;
-    return std::nullopt;
-}
 }
 
 TrayPanel::TrayPanel(ProfileStore *store, QQmlEngine *engine, QObject *parent)
@@ -41,17 +31,6 @@ TrayPanel::~TrayPanel()
 {
     delete m_view;
     delete m_icon;
-}
-
-void TrayPanel::setInstance(TrayPanel *panel)
-{
-    theInstance = panel;
-}
-
-TrayPanel *TrayPanel::create(QQmlEngine *, QJSEngine *)
-{
-    QJSEngine::setObjectOwnership(theInstance, QJSEngine::CppOwnership);
-    return theInstance;
 }
 
 bool TrayPanel::available() const
@@ -200,7 +179,7 @@ void TrayPanel::rowClicked(const QString &profileId)
 
 void TrayPanel::openAgy(const QString &profileId)
 {
-    const std::optional<Profile> profile = m_store ? profileWithId(*m_store, profileId) : std::nullopt;
+    const std::optional<Profile> profile = m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
     if (!profile)
         return;
     count();
@@ -209,7 +188,7 @@ void TrayPanel::openAgy(const QString &profileId)
 
 void TrayPanel::openApp(const QString &profileId)
 {
-    const std::optional<Profile> profile = m_store ? profileWithId(*m_store, profileId) : std::nullopt;
+    const std::optional<Profile> profile = m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
     if (!profile)
         return;
     count();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/qml_instance.h"
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -29,8 +30,8 @@ public:
     TrayPanel(ProfileStore *store, QQmlEngine *engine, QObject *parent = nullptr);
     ~TrayPanel() override;
 
-    static void setInstance(TrayPanel *panel);
-    static TrayPanel *create(QQmlEngine *, QJSEngine *);
+    static void setInstance(TrayPanel *panel) { QmlInstance<TrayPanel>::set(panel); }
+    static TrayPanel *create(QQmlEngine *, QJSEngine *) { return QmlInstance<TrayPanel>::lend(); }
 
     // Puts the icon in the tray when the desktop has one.
     void install();

@@ -13,7 +13,6 @@ namespace {
 const QString automaticKey = QStringLiteral("updates.automatic");
 const QString skippedKey = QStringLiteral("updates.skippedVersion");
 
-QPointer<UpdateController> theInstance;
 
 QString seconds(int milliseconds)
 {
@@ -55,18 +54,6 @@ UpdateController::~UpdateController()
 {
     if (m_reply)
         m_reply->disconnect(this);
-}
-
-void UpdateController::setInstance(UpdateController *controller)
-{
-    theInstance = controller;
-}
-
-UpdateController *UpdateController::create(QQmlEngine *, QJSEngine *)
-{
-    // The app owns the controller; QML only borrows it.
-    QJSEngine::setObjectOwnership(theInstance, QJSEngine::CppOwnership);
-    return theInstance;
 }
 
 void UpdateController::start()

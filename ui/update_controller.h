@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/qml_instance.h"
 #include "ui/appcast.h"
 
 #include <QObject>
@@ -58,8 +59,8 @@ public:
     ~UpdateController() override;
 
     // The app's one instance, for QML.
-    static void setInstance(UpdateController *controller);
-    static UpdateController *create(QQmlEngine *, QJSEngine *);
+    static void setInstance(UpdateController *controller) { QmlInstance<UpdateController>::set(controller); }
+    static UpdateController *create(QQmlEngine *, QJSEngine *) { return QmlInstance<UpdateController>::lend(); }
 
     // Once, at start-up: the launch-time check and the daily schedule.
     void start();
