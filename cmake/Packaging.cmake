@@ -83,7 +83,8 @@ endif()
 # SVG image plugin, are loaded at run time where it cannot see them: cmake/PackageDepends.cmake
 # adds them when the package is made, from the QML files as they are then.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "bash, libqt6svg6")
+# The proxy keeps each profile's programs away from the desktop keyring.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "bash, libqt6svg6, xdg-dbus-proxy")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-tools, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gh, zsh, fish")
 set(CPACK_TANDREL_QML_ROOT ${CMAKE_SOURCE_DIR}/ui)

@@ -22,19 +22,29 @@ ApplicationWindow {
     onSettingsShownChanged: if (settingsShown) SettingsWindow.show()
     onSelectionClearedChanged: if (selectionCleared) ProfileActions.select("")
 
+    // The notice takes its own strip below the content, so it covers nothing.
     ContentView {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: noTrayNotice.visible ? noTrayNotice.top : parent.bottom
     }
 
     // Said once: without a tray the app lives in this window and the floating bar.
     Rectangle {
+        id: noTrayNotice
         objectName: "noTrayNotice"
         visible: TrayPanel.noticeDue
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 36
+        height: 44
         color: Theme.mist
+        Rectangle {
+            width: parent.width
+            height: 2
+            color: Theme.ink
+        }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             x: 16
