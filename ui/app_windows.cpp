@@ -30,8 +30,8 @@ void AppWindows::start()
     m_updateWindow = std::make_unique<UpdateWindow>(m_updates, m_engine);
     m_bar.update();
     connect(m_store, &ProfileStore::floatingBarChanged, &m_bar, &FloatingBar::update);
-    m_tray.install();
     // Closing the main window only hides it while the tray icon can bring it back.
-    m_shell->setTrayShown(m_tray.iconShown());
+    connect(&m_tray, &TrayPanel::iconShownChanged, m_shell, [this] { m_shell->setTrayShown(m_tray.iconShown()); });
+    m_tray.install();
     m_updates->start();
 }

@@ -20,6 +20,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -152,9 +153,13 @@ int main(int argc, char *argv[])
         return 1;
     shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
     windows.start();
-    // Nothing else to reach the app by: show the window after all.
+    // Nothing else to reach the app by, once the tray has had its time to appear: show the
+    // window after all.
     if (background && !shell.livesOn())
-        shell.showMainWindow();
+        QTimer::singleShot(TrayPanel::trayWaitMs, &shell, [&shell] {
+            if (!shell.livesOn())
+                shell.showMainWindow();
+        });
     armScreenshotHook();
 
     if (!demo)

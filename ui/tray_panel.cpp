@@ -45,7 +45,7 @@ bool TrayPanel::iconShown() const
 
 bool TrayPanel::noticeDue() const
 {
-    if (available() || !m_store || m_store->demo())
+    if (available() || m_waitForTray.isActive() || !m_store || m_store->demo())
         return false;
     return !Preferences::readBool(*Preferences::open(), noticeKey, false);
 }
@@ -60,8 +60,27 @@ void TrayPanel::noticeRead()
 
 void TrayPanel::install()
 {
-    if (m_icon || !available())
+    if (m_icon)
         return;
+    if (!available()) {
+        // Started with the session, the app may be up before the desktop's panel: look again
+        // for a while before settling on a desktop without a tray.
+        if (!m_waited.isValid()) {
+            m_waited.start();
+            m_waitForTray.setInterval(500);
+            connect(&m_waitForTray, &QTimer::timeout, this, [this] {
+                if (available()) {
+                    install();
+                } else if (m_waited.elapsed() >= trayWaitMs) {
+                    m_waitForTray.stop();
+                    emit noticeDueChanged(); // there is no tray: say so now
+                }
+            });
+            m_waitForTray.start();
+        }
+        return;
+    }
+    m_waitForTray.stop();
     m_icon = new QSystemTrayIcon(trayIconImage());
     m_icon->setToolTip(QStringLiteral("Tandrel"));
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -70,6 +89,8 @@ void TrayPanel::install()
             toggle();
     });
     m_icon->show();
+    emit iconShownChanged();
+    emit noticeDueChanged();
 }
 
 QQuickWindow *TrayPanel::window() const

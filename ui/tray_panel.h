@@ -3,7 +3,9 @@
 #include "ui/qml_instance.h"
 #include <QObject>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QRect>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class ProfileStore;
@@ -33,7 +35,10 @@ public:
     static void setInstance(TrayPanel *panel) { QmlInstance<TrayPanel>::set(panel); }
     static TrayPanel *create(QQmlEngine *, QJSEngine *) { return QmlInstance<TrayPanel>::lend(); }
 
-    // Puts the icon in the tray when the desktop has one.
+    // How long a start without a tray keeps looking for one.
+    static constexpr int trayWaitMs = 10000;
+
+    // Puts the icon in the tray when the desktop has one, or once one appears within trayWaitMs.
     void install();
     bool available() const;
     bool iconShown() const;
@@ -55,6 +60,7 @@ public:
 
 signals:
     void openMainRequested();
+    void iconShownChanged();
     void noticeDueChanged();
 
 private:
@@ -69,4 +75,6 @@ private:
     QSystemTrayIcon *m_icon = nullptr;
     QQuickView *m_view = nullptr;
     QRect m_anchor; // what the open panel is placed against
+    QTimer m_waitForTray;
+    QElapsedTimer m_waited;
 };

@@ -1,5 +1,6 @@
 #include "windows_fixture.h"
 
+#include "launch/terminal_app.h"
 #include "platform/autostart.h"
 
 #include <QFile>
@@ -33,7 +34,9 @@ private slots:
         QVERIFY(horizontal->isEnabled());
     }
 
-    // A fake Warp on PATH; every other terminal is missing, and stays selectable.
+    // A fake Warp on PATH, iTerm never on Linux; a missing terminal stays selectable. The
+    // desktop's own terminal and Ghostty are looked for in the usual folders as well, so they
+    // read as this machine has them.
     void terminalPickerMarksMissingTerminals()
     {
         QTemporaryDir bin;
@@ -49,8 +52,11 @@ private slots:
         QStringList labels;
         for (const QVariant &entry : f.settings->terminalEntries())
             labels << entry.toMap().value("label").toString();
-        QCOMPARE(labels, (QStringList{"Terminal  (not installed)", "iTerm  (not installed)",
-                                      "Ghostty  (not installed)", "Warp"}));
+        const auto label = [](TerminalApp terminal) {
+            return Terminal::displayName(terminal) + (Terminal::isInstalled(terminal) ? "" : "  (not installed)");
+        };
+        QCOMPARE(labels, (QStringList{label(TerminalApp::terminal), "iTerm  (not installed)",
+                                      label(TerminalApp::ghostty), "Warp"}));
 
         f.settings->show();
         QQuickItem *picker = named(f.settings->window(), "terminalPicker");
