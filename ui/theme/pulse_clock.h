@@ -12,9 +12,9 @@ class QQmlEngine;
 // One clock for every pulsing live dot: a dot binds its halo to `progress` instead of running
 // an animation of its own, so many dots cost one timer, and the clock ticks at a low rate and
 // only while some dot is on screen. Dots therefore pulse in step. Each tick redraws every
-// window with a dot: with the bar and the main window of the demo shown, 20 ticks a second
-// cost 2.1 % of a core and 10 cost 1.0 % (software scene graph), and a halo that grows and
-// fades over 1.4 s still looks smooth at 10.
+// window with a dot: with the bar and the main window of the demo shown (software scene
+// graph), 20 ticks a second cost 2.1 % of a core, 10 cost 1.1 % and 8 cost 0.9 %; a halo that
+// grows and fades over 1.4 s still reads as a pulse at 8.
 class PulseClock : public QObject
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ class PulseClock : public QObject
 
 public:
     static constexpr int cycleMs = 1400;
-    static constexpr int tickMs = 100;
+    static constexpr int tickMs = 125;
 
     static PulseClock *instance();
     static PulseClock *create(QQmlEngine *, QJSEngine *);
