@@ -23,6 +23,7 @@ bar-vertical         | -demo -demo-bar             | floatingBar |
 bar-horizontal       | -demo -demo-bar-horizontal  | floatingBar |
 tray-panel           | -demo                       | trayPanel   | main.trayPanelShown=true
 settings             | -demo                       | settings    | main.settingsShown=true
+update-check         | -demo                       | updates     | main.updateCheckShown=true
 TABLE
 )
 

@@ -13,14 +13,16 @@ ApplicationWindow {
     visible: true
     color: Theme.paper
 
-    // Show the tray panel or the settings window, or clear the selection, when set (the
-    // screenshot script uses them).
+    // Show the tray panel, the settings window or an update check, or clear the selection,
+    // when set (the screenshot script uses them).
     property bool trayPanelShown: false
     property bool settingsShown: false
     property bool selectionCleared: false
+    property bool updateCheckShown: false
     onTrayPanelShownChanged: if (trayPanelShown) TrayPanel.showPanel()
     onSettingsShownChanged: if (settingsShown) SettingsWindow.show()
     onSelectionClearedChanged: if (selectionCleared) ProfileActions.select("")
+    onUpdateCheckShownChanged: if (updateCheckShown) Updates.checkNow()
 
     // The notice takes its own strip below the content, so it covers nothing.
     ContentView {
