@@ -4,6 +4,7 @@
 #include "ui/app_shell.h"
 #include "ui/app_windows.h"
 #include "ui/command_line.h"
+#include "ui/display_choice.h"
 #include "ui/open_request.h"
 #include "ui/scene_graph.h"
 #include "ui/screenshot_hook.h"
@@ -13,7 +14,6 @@
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
 #include "ui/update_controller.h"
-#include "ui/display_choice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
