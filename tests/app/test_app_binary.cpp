@@ -81,9 +81,18 @@ private slots:
         QVERIFY(table.out.contains("NAME"));
     }
 
+    // useradd -d /tmp/x-home/ keeps the slash in the account database: every path still
+    // comes out in the one form paths are compared in.
+    void profileMadeWithTheScriptIsFound_data()
+    {
+        QTest::addColumn<QString>("homeSuffix");
+        QTest::newRow("home as usual") << QString();
+        QTest::newRow("home typed with a trailing slash") << QStringLiteral("/");
+    }
     void profileMadeWithTheScriptIsFound()
     {
-        ThrowawayAccount user;
+        QFETCH(QString, homeSuffix);
+        ThrowawayAccount user(homeSuffix);
         QVERIFY(user.isValid());
         const auto made = user.run(m_script, {QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")});
         QVERIFY2(made.exitCode == 0, made.out + made.err);
@@ -91,6 +100,7 @@ private slots:
                                         .value(QStringLiteral("profiles"))
                                         .toArray();
         QCOMPARE(profiles.size(), 2);
+        QCOMPARE(profiles.at(0).toObject().value(QStringLiteral("home")).toString(), user.home());
         const QJsonObject work = profiles.at(1).toObject();
         QCOMPARE(work.value(QStringLiteral("name")).toString(), QStringLiteral("work"));
         QCOMPARE(work.value(QStringLiteral("origin")).toString(), QStringLiteral("found"));
@@ -140,21 +150,6 @@ private slots:
         const auto result = user.run(m_app, arguments);
         QVERIFY(result.exitCode != 0);
         QVERIFY2(result.err.contains(message), result.err);
-    }
-
-    // useradd -d /tmp/x-home/ keeps the slash in the account database.
-    void homeTypedWithATrailingSlash()
-    {
-        ThrowawayAccount user(QStringLiteral("/"));
-        QVERIFY(user.isValid());
-        const auto made = user.run(m_script, {QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")});
-        QVERIFY2(made.exitCode == 0, made.out + made.err);
-        const QJsonArray profiles = parse(user.run(m_app, {QStringLiteral("--status"), QStringLiteral("--json")}).out)
-                                        .value(QStringLiteral("profiles"))
-                                        .toArray();
-        QCOMPARE(profiles.size(), 2);
-        QCOMPARE(profiles.at(0).toObject().value(QStringLiteral("home")).toString(), user.home());
-        QCOMPARE(profiles.at(1).toObject().value(QStringLiteral("home")).toString(), user.home() + QStringLiteral("/.tandrel/work"));
     }
 
     void allZeroIdMainIsSelected()
