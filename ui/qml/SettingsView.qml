@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Tandrel
 
 // The settings: terminal, floating bar, updates, usage statistics and where the profiles
@@ -164,6 +163,8 @@ Rectangle {
                     }
                 }
                 Text {
+                    // A build without a website has no page to link to.
+                    visible: String(SettingsWindow.privacyPage) !== ""
                     text: "What we track and why"
                     font: Theme.font(Theme.bodyFace, 12)
                     color: Theme.ink
