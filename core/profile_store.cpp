@@ -206,9 +206,7 @@ void ProfileStore::writeProfiles()
 
 void ProfileStore::fixSelection()
 {
-    const bool known = std::any_of(m_profiles.cbegin(), m_profiles.cend(),
-                                   [this](const Profile &p) { return p.id == m_selection; });
-    if (!known)
+    if (!selectedProfile())
         setSelection(firstId(m_profiles));
 }
 
@@ -291,16 +289,11 @@ void ProfileStore::setFloatingBarHorizontal(bool on)
 
 std::optional<Profile> ProfileStore::selectedProfile() const
 {
-    for (const Profile &p : m_profiles)
-        if (p.id == m_selection)
-            return p;
-    return std::nullopt;
+    return m_selection ? profileWithId(*m_selection) : std::nullopt;
 }
 
 std::optional<Profile> ProfileStore::profileWithId(const QUuid &id) const
 {
-    if (id.isNull())
-        return std::nullopt;
     for (const Profile &p : m_profiles)
         if (p.id == id)
             return p;

@@ -135,7 +135,7 @@ public:
     // Queries
     std::optional<Profile> selectedProfile() const;
     std::optional<Profile> profileNamed(const QString &name) const;
-    // A copy of the record with that id; none for a null or unknown id.
+    // A copy of the record with that id (the all-zero id is a valid one); none for an unknown id.
     std::optional<Profile> profileWithId(const QUuid &id) const;
     int sessionCount(const Profile &profile) const;
     bool isActive(const Profile &profile) const;

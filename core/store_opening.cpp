@@ -27,8 +27,7 @@ QString describe(const std::exception_ptr &failure)
 
 void ProfileStore::markLaunched(Profile profile)
 {
-    const bool known = std::any_of(m_profiles.cbegin(), m_profiles.cend(), [&](const Profile &p) { return p.id == profile.id; });
-    if (!known)
+    if (!profileWithId(profile.id))
         return;
     const QDateTime now = wholeSecondsNow();
     change([&](QList<Profile> &list) {

@@ -147,8 +147,7 @@ void ProfileStore::signOut(Profile profile)
 
 void ProfileStore::update(Profile profile)
 {
-    const bool known = std::any_of(m_profiles.cbegin(), m_profiles.cend(), [&](const Profile &p) { return p.id == profile.id; });
-    if (!known)
+    if (!profileWithId(profile.id))
         return;
     change([&profile](QList<Profile> &list) {
         const auto it = std::find_if(list.begin(), list.end(), [&](const Profile &p) { return p.id == profile.id; });

@@ -82,7 +82,10 @@ bool ProfileActions::canGetAntigravity()
 
 std::optional<Profile> ProfileActions::find(const QString &profileId) const
 {
-    return m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
+    const QUuid id(profileId);
+    if (!m_store || id.isNull())
+        return std::nullopt;
+    return m_store->profileWithId(id);
 }
 
 void ProfileActions::openApp(const QString &profileId)
