@@ -13,27 +13,38 @@ namespace ProfilesFile {
 
 namespace {
 
+QByteArray unicodeEscape(char16_t unit)
+{
+    return QByteArray("\\u") + QByteArray::number(unit, 16).rightJustified(4, '0');
+}
+
 // Qt's JSON writer can neither sort with " : " nor escape "/", so this one writer is ours.
+// It works on UTF-16 units: a surrogate without its partner, which a "\ud800" in a hand-edited
+// file reads as, has no UTF-8 form and is written back escaped rather than replaced.
 QByteArray quoted(const QString &text)
 {
     QByteArray out = "\"";
-    const QByteArray utf8 = text.toUtf8();
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += QStringView(text).sliced(i, 2).toUtf8();
+            ++i;
+            continue;
+        }
+        switch (unit) {
+        case u'"': out += "\\\""; break;
+        case u'\\': out += "\\\\"; break;
+        case u'/': out += "\\/"; break;
+        case u'\b': out += "\\b"; break;
+        case u'\f': out += "\\f"; break;
+        case u'\n': out += "\\n"; break;
+        case u'\r': out += "\\r"; break;
+        case u'\t': out += "\\t"; break;
         default:
-            if (byte < 0x20)
-                out += QByteArray("\\u00") + QByteArray::number(byte, 16).rightJustified(2, '0');
+            if (unit < 0x20 || QChar::isSurrogate(unit))
+                out += unicodeEscape(unit);
             else
-                out += c;
+                out += QStringView(text).sliced(i, 1).toUtf8();
         }
     }
     out += '"';

@@ -73,6 +73,21 @@ private slots:
         QVERIFY(back->first() == expected);
     }
 
+    // A hand-edited "\ud800" reads as half a surrogate pair, which has no UTF-8 form: it is
+    // written back escaped, so the name neither changes nor stops the file from reading.
+    void keepsUnpairedSurrogatesAndControlCharacters()
+    {
+        Profile p = sample();
+        p.createdAt = QDateTime(QDate(2025, 3, 1), QTime(9, 30, 0), Qt::UTC);
+        p.name = QStringView(u"a\xD800" u"b\xDC00\U0001F600\x01").toString();
+        const QByteArray bytes = ProfilesFile::encodeProfiles({p});
+        QVERIFY(bytes.contains("\"name\" : \"a\\ud800b\\udc00\xF0\x9F\x98\x80\\u0001\""));
+        const auto back = ProfilesFile::decodeProfiles(bytes);
+        QVERIFY(back);
+        QCOMPARE(back->size(), 1);
+        QCOMPARE(back->first().name, p.name);
+    }
+
     void decodes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
