@@ -106,7 +106,6 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
 {
     if (profile.isMain())
         return;
-    count(Telemetry::Event::profilesDeleted);
     if (!m_demo)
         quitRunning(profile);
 
@@ -123,6 +122,8 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
         ShellShortcut::removeBashAlias(folderName);
         ShellShortcut::removeFishFunction(folderName);
     }
+    // Counted once nothing can stop the removal: a failed move is tried again, and counts then.
+    count(Telemetry::Event::profilesDeleted);
 
     if (!m_demo) {
         QStringList forgotten = readForgottenHomes();

@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 #include "core/profile_store.h"
 #include "homes/profile_home.h"
+#include "usage/telemetry_preferences.h"
 
 #include <QtTest>
 #include <memory>
@@ -21,6 +22,10 @@ class TestProfileRemoval : public QObject
 
     QString fishFunction() const { return home->at(QStringLiteral(".config/fish/functions/agy-work.fish")); }
     static QStringList forgottenHomes() { return Preferences::open()->value(QStringLiteral("forgottenHomes")).toStringList(); }
+    static qint64 deletionsCounted()
+    {
+        return TelemetryPreferences::counter(*Preferences::open(), Telemetry::Event::profilesDeleted);
+    }
 
     static std::optional<Profile> named(const ProfileStore &store, const QString &name)
     {
@@ -82,6 +87,7 @@ private slots:
         QCOMPARE(home->read(QStringLiteral(".bashrc")), bashBefore);
         QCOMPARE(home->read(QStringLiteral(".zshrc")), zshBefore);
         QVERIFY(QFileInfo::exists(fishFunction()));
+        QCOMPARE(deletionsCounted(), 0);
 
         // Once the Trash can be used, the same removal goes through.
         QVERIFY(QFile::remove(home->at(QStringLiteral(".local/share/Trash"))));
@@ -90,6 +96,7 @@ private slots:
         QCOMPARE(store.error(), QString());
         QVERIFY(!named(store, QStringLiteral("work")));
         QCOMPARE(home->read(QStringLiteral(".zshrc")), zshrc);
+        QCOMPARE(deletionsCounted(), 1);
     }
 };
 
