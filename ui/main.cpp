@@ -20,7 +20,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -152,14 +151,14 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
-    windows.start();
     // Nothing else to reach the app by, once the tray has had its time to appear: show the
     // window after all.
-    if (background && !shell.livesOn())
-        QTimer::singleShot(TrayPanel::trayWaitMs, &shell, [&shell] {
+    if (background)
+        QObject::connect(&windows.tray(), &TrayPanel::noTrayFound, &shell, [&shell] {
             if (!shell.livesOn())
                 shell.showMainWindow();
         });
+    windows.start();
     armScreenshotHook();
 
     if (!demo)

@@ -73,6 +73,7 @@ void TrayPanel::install()
                     install();
                 } else if (m_waited.elapsed() >= trayWaitMs) {
                     m_waitForTray.stop();
+                    emit noTrayFound();
                     emit noticeDueChanged(); // there is no tray: say so now
                 }
             });

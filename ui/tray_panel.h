@@ -62,6 +62,8 @@ signals:
     void openMainRequested();
     void iconShownChanged();
     void noticeDueChanged();
+    // install() looked for a tray for trayWaitMs and none turned up.
+    void noTrayFound();
 
 private:
     bool build();

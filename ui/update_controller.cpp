@@ -13,7 +13,6 @@ namespace {
 const QString automaticKey = QStringLiteral("updates.automatic");
 const QString skippedKey = QStringLiteral("updates.skippedVersion");
 
-
 QString seconds(int milliseconds)
 {
     return QString::number(milliseconds / 1000.0);

@@ -160,6 +160,21 @@ private slots:
         QVERIFY(window->geometry().bottom() >= pointer.y() - 8);
     }
 
+    // Without a tray, the app keeps looking for one for a while (the desktop's panel may come up
+    // after it at login): the no-tray notice waits until it is clear that none came.
+    void lookingForATrayHoldsTheNoticeBack()
+    {
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        if (f.tray->available())
+            QSKIP("this display has a tray");
+        QSignalSpy noTray(f.tray.get(), &TrayPanel::noTrayFound);
+        f.tray->install();
+        QVERIFY(!f.tray->noticeDue());
+        QVERIFY(noTray.wait(TrayPanel::trayWaitMs + 2000));
+        QVERIFY(!f.tray->iconShown());
+        QVERIFY(f.tray->noticeDue());
+    }
+
     void escapeClosesThePanel()
     {
         WindowsFixture f(WindowsFixture::Mode::demo);
