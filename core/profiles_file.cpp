@@ -7,7 +7,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ProfilesFile {
 
@@ -193,11 +197,18 @@ std::optional<QList<Profile>> decodeProfiles(const QByteArray &bytes)
 
 ReadResult read(const QString &filePath)
 {
-    QFile file(filePath);
-    if (!file.exists())
-        return {ReadStatus::missing, {}};
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking and read only when it is a regular file: a FIFO, socket or
+    // device in its place would otherwise hold every run in open() or read() for good.
+    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::unreadable, {}};
+    QFile file;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return {ReadStatus::unreadable, {}};
+    }
     const auto decoded = decodeProfiles(file.readAll());
     if (!decoded)
         return {ReadStatus::unreadable, {}};

@@ -2,22 +2,22 @@
 
 #include "core/paths.h"
 
-namespace {
-// Holders keep it for one read and one write; a wait this long means a holder that hangs.
-constexpr int waitMs = 10000;
-}
+#include <QtGlobal>
+#include <atomic>
 
 QString ProfilesFileLock::path()
 {
     return Paths::profilesFilePath() + QStringLiteral(".lock");
 }
 
-ProfilesFileLock::ProfilesFileLock() : m_file(path())
+ProfilesFileLock::ProfilesFileLock() : m_lock(path())
 {
-    // A holder that died leaves its lock behind; QLockFile sees its process gone and takes
-    // it over. A live holder is never timed out by age.
-    m_file.setStaleLockTime(0);
-    m_held = m_file.tryLock(waitMs);
+    // Holders keep it for one read and one write: a holder that keeps it past the wait hangs.
+    // Saying so on every save would flood the log; once per run is enough to find it.
+    if (m_lock.lock(waitMs) == FileLock::Result::busy) {
+        static std::atomic_bool said = false;
+        if (!said.exchange(true))
+            qWarning("The profiles file is locked by another Tandrel that does not let go; "
+                     "changes are saved without waiting for it.");
+    }
 }
-
-ProfilesFileLock::~ProfilesFileLock() = default;

@@ -71,8 +71,12 @@ QList<AuthInput> authInputs(const QList<Profile> &profiles)
 QHash<QUuid, AgyAuth> scanAuth(const QList<AuthInput> &inputs)
 {
     QHash<QUuid, AgyAuth> auth;
-    for (const AuthInput &input : inputs)
+    for (const AuthInput &input : inputs) {
+        // Not read yet, rather than a guess from elsewhere, until the user unlocks the keyring.
+        if (input.isMain && SignIn::mainSignInLocked())
+            continue;
         auth.insert(input.id, SignIn::read(input.home, input.isMain));
+    }
     return auth;
 }
 

@@ -2,6 +2,7 @@
 #include "status/sign_in.h"
 
 #include "core/paths.h"
+#include "platform/keychain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,11 @@ AgyAuth read(const QString &home, bool isMain)
     if (secret.isEmpty())
         secret = tokenFileText(home);
     return parse(secret);
+}
+
+bool mainSignInLocked()
+{
+    return Keychain::isLocked({QString::fromLatin1(keychainService), QString::fromLatin1(keychainAccount)});
 }
 
 void signOut(const QString &home)

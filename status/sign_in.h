@@ -30,6 +30,10 @@ QStringList tokenFilePaths(const QString &home);
 // desktop keyring. The first place holding anything wins. Blocks on the keychain.
 AgyAuth read(const QString &home, bool isMain);
 
+// True while the main profile's sign-in sits in the default keychain only where that is
+// locked. It is then not known until the user unlocks it: a read must never ask.
+bool mainSignInLocked();
+
 // Blanks a profile's stored sign-in and removes its token files (blanks one it cannot
 // remove). Only profile homes below the profiles root are touched; the main profile is never
 // signed out, and the desktop keyring is never written. Blocks on the keychain.

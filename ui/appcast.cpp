@@ -11,12 +11,17 @@ const QString sparkleNamespace = QStringLiteral("http://www.andymatuschak.org/xm
 struct Item {
     QString shortVersion; // the version people see: compared with the app's own version string
     QString buildVersion; // used when the feed gives only this one
+    QString rawNotes;     // made plain only for the release that is shown
     Release release;
 };
 
+// Notes are a few paragraphs; a feed stuffed with more is cut short before any HTML of it is
+// laid out, and again as plain text, so the dialog stays readable and the check cheap.
+constexpr qsizetype maxRawNotes = 64 * 1024;
+
 QString plainText(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = text.left(maxRawNotes).trimmed();
     // Notes are often HTML; shown as plain text, so nothing in them is fetched or run.
     if (trimmed.contains(QLatin1Char('<')))
         return QTextDocumentFragment::fromHtml(trimmed)
@@ -56,7 +61,7 @@ Item readItem(QXmlStreamReader &reader)
         else if (reader.namespaceUri().isEmpty() && name == QLatin1String("title"))
             item.release.title = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         else if (reader.namespaceUri().isEmpty() && name == QLatin1String("description"))
-            item.release.notes = plainText(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+            item.rawNotes = reader.readElementText(QXmlStreamReader::IncludeChildElements);
         else if (reader.namespaceUri().isEmpty() && name == QLatin1String("link"))
             item.release.page = webPage(reader.readElementText(QXmlStreamReader::IncludeChildElements));
         else if (reader.namespaceUri().isEmpty() && name == QLatin1String("enclosure")) {
@@ -113,18 +118,22 @@ std::variant<Release, QString> newestRelease(const QByteArray &feed)
     if (items.isEmpty())
         return QStringLiteral("The update feed lists no releases.");
 
-    std::optional<Release> newest;
+    const Item *newest = nullptr;
     for (Item &item : items) {
         const QString version = !item.shortVersion.isEmpty() ? item.shortVersion : item.buildVersion;
         if (!versionParts(version))
             continue;
         item.release.version = version;
-        if (!newest || compareVersions(version, newest->version) > 0)
-            newest = item.release;
+        if (!newest || compareVersions(version, newest->release.version) > 0)
+            newest = &item;
     }
     if (!newest)
         return QStringLiteral("The update feed names no version for any of its releases.");
-    return *newest;
+    Release release = newest->release;
+    release.notes = plainText(newest->rawNotes);
+    if (release.notes.size() > maxNotes)
+        release.notes = release.notes.left(maxNotes).trimmed() + QChar(0x2026);
+    return release;
 }
 
 }

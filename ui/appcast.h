@@ -13,9 +13,11 @@ namespace Appcast {
 struct Release {
     QString version;   // dotted numbers, as compared
     QString title;
-    QString notes;     // plain text
+    QString notes;     // plain text, at most maxNotes characters and an ellipsis
     QUrl page;         // where a person downloads it (http or https only)
 };
+
+inline constexpr qsizetype maxNotes = 8000;
 
 // A version as its dotted numbers; none when any part is not a plain number.
 std::optional<QList<quint64>> versionParts(const QString &version);

@@ -1,5 +1,6 @@
 #include "ui/single_instance.h"
 
+#include "core/file_lock.h"
 #include "core/paths.h"
 
 #include <QDeadlineTimer>
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
 namespace {
 constexpr int connectMs = 5000;
@@ -61,24 +63,26 @@ std::optional<SingleInstance::Reply> SingleInstance::forward(const QStringList &
 std::optional<SingleInstance::Reply> SingleInstance::claim(const QStringList &arguments)
 {
     // The lock, not the socket, decides who runs: binding a socket path is no test of
-    // whether another process is about to replace it.
-    m_lock = std::make_unique<QLockFile>(lockPath());
-    // Held for the life of the instance: only a holder that is gone makes it stale.
-    m_lock->setStaleLockTime(0);
+    // whether another process is about to replace it. Held for the life of the instance.
+    m_lock = std::make_unique<FileLock>(lockPath());
     const QDeadlineTimer deadline(claimMs);
     for (;;) {
-        if (m_lock->tryLock(lockStepMs)) {
+        switch (m_lock->tryLock()) {
+        case FileLock::Result::held:
             if (!listen())
                 m_lock->unlock(); // without a socket nobody could reach this instance
             return std::nullopt;
-        }
-        if (m_lock->error() != QLockFile::LockFailedError)
+        case FileLock::Result::failed:
             return std::nullopt;
+        case FileLock::Result::busy:
+            break;
+        }
         // The holder started a moment ago and may not listen yet.
         if (const auto reply = forward(arguments))
             return reply;
         if (deadline.hasExpired())
             return Reply{false, QStringLiteral("Another Tandrel is starting and does not answer.")};
+        QThread::msleep(lockStepMs);
     }
 }
 

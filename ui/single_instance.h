@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class FileLock;
 class QLocalServer;
 class QLocalSocket;
 
@@ -48,7 +48,7 @@ private:
     bool listen();
     void answer(QLocalSocket *socket);
 
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<FileLock> m_lock;
     QLocalServer *m_server = nullptr;
     Handler m_handler;
     QList<QPointer<QLocalSocket>> m_waiting;

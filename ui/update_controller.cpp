@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QJSEngine>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -123,7 +124,18 @@ void UpdateController::check(bool userInitiated)
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     m_timedOut = false;
+    m_tooLarge = false;
+    m_body.clear();
     m_reply = m_network->get(request);
+    // The body is taken as it arrives and the check ends as soon as it passes the cap, so
+    // an endless or huge answer costs no more than the cap in memory and time.
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, reply = m_reply.data()] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_options.maxFeedBytes) {
+            m_tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(m_reply, &QNetworkReply::readyRead, this, [this, reply = m_reply.data()] { take(reply); });
     connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] { finish(reply); });
     m_deadline.start();
     setOutcome(Status::Checking, {});
@@ -131,14 +143,31 @@ void UpdateController::check(bool userInitiated)
         setPresenting(true);
 }
 
+void UpdateController::take(QNetworkReply *reply)
+{
+    if (m_tooLarge)
+        return;
+    m_body += reply->read(m_options.maxFeedBytes + 1 - m_body.size());
+    if (m_body.size() > m_options.maxFeedBytes) {
+        m_tooLarge = true;
+        m_body.clear();
+        reply->abort();
+    }
+}
+
 void UpdateController::finish(QNetworkReply *reply)
 {
+    take(reply); // what came with the end
     reply->deleteLater();
     m_reply = nullptr;
     m_deadline.stop();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_timedOut) {
+    if (m_tooLarge) {
+        setOutcome(Status::Failed, QStringLiteral("The update feed is larger than %1, more than any feed needs; "
+                                                  "Tandrel stopped reading it.")
+                                       .arg(QLocale::c().formattedDataSize(m_options.maxFeedBytes, 0)));
+    } else if (m_timedOut) {
         setOutcome(Status::Failed,
                    QStringLiteral("The update server did not answer within %1 seconds.").arg(seconds(m_options.timeout)));
     } else if (reply->error() == QNetworkReply::InsecureRedirectError) {
@@ -153,7 +182,7 @@ void UpdateController::finish(QNetworkReply *reply)
     } else if (reply->error() != QNetworkReply::NoError) {
         setOutcome(Status::Failed, QStringLiteral("The update server could not be reached: %1.").arg(reply->errorString()));
     } else {
-        const auto newest = Appcast::newestRelease(reply->readAll());
+        const auto newest = Appcast::newestRelease(std::exchange(m_body, {}));
         if (const auto *problem = std::get_if<QString>(&newest))
             setOutcome(Status::Failed, *problem);
         else if (const auto &release = std::get<Appcast::Release>(newest);

@@ -51,6 +51,7 @@ public:
         int timeout = 20000;           // whole exchange, milliseconds
         int launchDelay = 3000;        // the launch-time check
         int interval = 24 * 3600 * 1000; // the daily check
+        qint64 maxFeedBytes = 1024 * 1024; // a feed is a few kB: more is not read
     };
     // Feed and version from the build settings.
     static Options defaultOptions(bool demo);
@@ -96,6 +97,7 @@ signals:
 private:
     void check(bool userInitiated);
     void finish(QNetworkReply *reply);
+    void take(QNetworkReply *reply);
     void setOutcome(Status status, const QString &message, const Appcast::Release &release = {});
     void setPresenting(bool on);
     QString skippedVersion() const;
@@ -106,6 +108,8 @@ private:
     bool m_presenting = false;
     bool m_userInitiated = false;
     bool m_timedOut = false;
+    bool m_tooLarge = false;
+    QByteArray m_body;
     QString m_message;
     Appcast::Release m_release;
     QNetworkAccessManager *m_network = nullptr;

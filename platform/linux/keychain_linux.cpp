@@ -14,7 +14,13 @@ std::optional<QString> password(const Item &item, const std::optional<QString> &
 {
     if (keychainFile)
         return KeychainFileStore::password(*keychainFile, item);
-    return SecretService::lookup(item, home);
+    Q_UNUSED(home); // the bus, not HOME, leads to the keyring
+    return SecretService::lookup(item).secret;
+}
+
+bool isLocked(const Item &item)
+{
+    return SecretService::lookup(item).lockedOnly;
 }
 
 bool setPassword(const Item &item, const QString &password, const QString &keychainFile, const QString &)

@@ -5,12 +5,17 @@
 #include <QString>
 #include <optional>
 
-// The account's default keychain on Linux: the desktop's Secret Service, reached through
-// secret-tool, with the attributes Go programs use for their keyring items.
+// The account's default keychain on Linux: the desktop's Secret Service on the session bus,
+// with the attributes Go programs use for their keyring items. Only unlocked items are read:
+// unlocking is the desktop's business, and a read in the background must never bring up its
+// password prompt.
 namespace SecretService {
 
-inline constexpr const char *secretToolPath = "/usr/bin/secret-tool";
+struct Lookup {
+    std::optional<QString> secret; // of the first unlocked item
+    bool lockedOnly = false;       // items exist, but every one of them is locked
+};
 
-std::optional<QString> lookup(const Keychain::Item &item, const QString &home);
+Lookup lookup(const Keychain::Item &item);
 
 }

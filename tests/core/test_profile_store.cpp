@@ -4,6 +4,11 @@
 #include "core/profiles_file.h"
 
 #include <QSignalSpy>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -297,6 +302,54 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("[{\"name\": \"precious\""));
         QCOMPARE(fileProfiles().size(), 1);
+    }
+
+    // A FIFO, socket or device where a file belongs would block open() or read() for good.
+    void notAFileIsSetAside_data()
+    {
+        QTest::addColumn<QString>("file"); // "profiles" or "preferences"
+        QTest::addColumn<QString>("kind");
+        for (const char *file : {"profiles", "preferences"})
+            for (const char *kind : {"fifo", "socket", "device"})
+                QTest::addRow("%s file is a %s", file, kind) << file << kind;
+    }
+    void notAFileIsSetAside()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        const QString path = file == "profiles" ? Paths::profilesFilePath() : Preferences::filePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray name = QFile::encodeName(path);
+        int socketFd = -1;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == "socket") {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        } else {
+            QVERIFY(QFile::link("/dev/zero", path)); // endless to read
+        }
+
+        if (file == "profiles") {
+            ProfileStore store({}, ProfileStore::Mode::headless);
+            QCOMPARE(names(store.profiles()), QStringList{QStringLiteral("Main")});
+            QCOMPARE(fileProfiles().size(), 1);
+        } else {
+            const auto settings = Preferences::open();
+            QVERIFY(!settings->contains("terminal"));
+            settings->setValue("terminal", "xterm");
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+        }
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        const QString pattern = QFileInfo(path).fileName() + ".unreadable-*";
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({pattern}, QDir::System | QDir::AllEntries).size(), 1);
+        if (socketFd >= 0)
+            ::close(socketFd);
     }
 
     void settersNotifyOnlyOnChangeButPersistAlways()

@@ -1,9 +1,15 @@
 // The main profile's default keychain on Linux: a real Secret Service (gnome-keyring on a
 // private D-Bus bus) read through the real secret-tool. Skipped where these are not installed.
 #include "core/paths.h"
+#include "core/profile_store.h"
 #include "private_session_bus.h"
 #include "status/sign_in.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +102,34 @@ private slots:
         const QString home = ProfileHome::path(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(home));
         QCOMPARE(SignIn::read(home, false), AgyAuth{});
+    }
+
+    // Last: the login keyring stays locked for the rest of this session.
+    void lockedKeyringIsLeftLockedAndMainNotReadYet()
+    {
+        QCOMPARE(store({"service", "gemini", "username", "antigravity"}, R"({"token":"t","id_token_email":"k@example.com"})"), 0);
+        QDBusMessage lock = QDBusMessage::createMethodCall("org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                                           "org.freedesktop.Secret.Service", "Lock");
+        lock << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath("/org/freedesktop/secrets/collection/login")});
+        const QDBusMessage locked = QDBusConnection::sessionBus().call(lock);
+        QVERIFY2(locked.type() == QDBusMessage::ReplyMessage, qPrintable(locked.errorMessage()));
+        QVERIFY(SignIn::mainSignInLocked());
+
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        QSignalSpy scanned(&store, &ProfileStore::authScanApplied);
+        store.refreshAuth();
+        QVERIFY(scanned.wait(30000));
+        const auto main = std::find_if(store.profiles().cbegin(), store.profiles().cend(), [](const Profile &p) { return p.isMain(); });
+        QVERIFY(main != store.profiles().cend());
+        QVERIFY2(!store.auth().contains(main->id), "Main's sign-in should be not read yet while the keyring is locked");
+
+        // Nothing asked to unlock it: the collection is as the user left it.
+        QDBusMessage property = QDBusMessage::createMethodCall("org.freedesktop.secrets",
+                                                               "/org/freedesktop/secrets/collection/login",
+                                                               "org.freedesktop.DBus.Properties", "Get");
+        property << "org.freedesktop.Secret.Collection" << "Locked";
+        const QDBusMessage answer = QDBusConnection::sessionBus().call(property);
+        QCOMPARE(answer.arguments().value(0).value<QDBusVariant>().variant().toBool(), true);
     }
 };
 

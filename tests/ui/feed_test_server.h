@@ -14,6 +14,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray location; // sent as Location when not empty
+        bool endless = false;  // the body repeats without end and without a length
     };
 
     void serve(const QByteArray &path, const Answer &answer) { answers.insert(path, answer); }
@@ -25,4 +26,9 @@ protected:
 private:
     QHash<QByteArray, Answer> answers;
     QList<QByteArray> paths;
+    qint64 endlessBytes = 0;
+
+public:
+    // What endless answers have sent so far.
+    qint64 endlessBytesSent() const { return endlessBytes; }
 };

@@ -119,6 +119,39 @@ private slots:
             QVERIFY2(path == "/appcast.xml" || path == "/moved.xml", path.constData());
     }
 
+    void oversizedFeedIsCutShort_data()
+    {
+        QTest::addColumn<FeedTestServer::Answer>("answer");
+        const QByteArray filler = "<!-- " + QByteArray(1000, 'x') + " -->\n";
+        QTest::newRow("2 MiB with its length") << FeedTestServer::Answer{200, feedOffering("2.0") + filler.repeated(2100)};
+        QTest::newRow("endless body") << FeedTestServer::Answer{200, filler, {}, true};
+    }
+    void oversizedFeedIsCutShort()
+    {
+        QFETCH(FeedTestServer::Answer, answer);
+        server->serve("/appcast.xml", answer);
+        // The deadline is far off: only the cap can end this check.
+        const auto updates = controller("/appcast.xml", 120000);
+        QVERIFY(checked(*updates, true));
+        QCOMPARE(updates->status(), Status::Failed);
+        QCOMPARE(updates->message(), "The update feed is larger than 1 MiB, more than any feed needs; Tandrel stopped reading it.");
+        QVERIFY2(server->endlessBytesSent() < 64 * 1024 * 1024, qPrintable(QString::number(server->endlessBytesSent())));
+    }
+
+    void longNotesAreCutShort()
+    {
+        const QByteArray paragraph = "<p>" + QByteArray(99, 'n') + "</p>";
+        QByteArray feed = feedOffering("2.0");
+        feed.replace("Notes for 2.0", paragraph.repeated(5000)); // 500 kB of HTML, under the cap
+        server->serve("/appcast.xml", {200, feed});
+        const auto updates = controller("/appcast.xml");
+        QVERIFY(checked(*updates, true));
+        QCOMPARE(updates->status(), Status::Available);
+        QVERIFY2(updates->notes().size() <= Appcast::maxNotes + 1, qPrintable(QString::number(updates->notes().size())));
+        QVERIFY(updates->notes().startsWith(QString(99, 'n')));
+        QVERIFY(updates->notes().endsWith(QChar(0x2026)));
+    }
+
     void slowServerTimesOut()
     {
         // /silent is never answered.
