@@ -6,10 +6,15 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The real tandrel script under bash, in a temporary home.
 class TestTandrelScript : public QObject
@@ -405,6 +410,78 @@ private slots:
                  QStringList{QStringLiteral("login.keychain-db")});
         QCOMPARE(QDir(home->at(QStringLiteral(".tandrel"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("work")});
+    }
+
+    // Drafts of the user's start-up files, wherever a create may leave them.
+    QStringList draftsLeft() const
+    {
+        static const QRegularExpression draft(QStringLiteral(R"(^\.(\.bashrc|bashrc|\.zshrc|agy-work)\.[A-Za-z0-9]{6}$)"));
+        QStringList found;
+        QDirIterator it(home->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (draft.match(it.fileName()).hasMatch())
+                found.append(it.filePath());
+        }
+        return found;
+    }
+
+    // A create ended by a signal while a draft exists leaves no draft behind; after a kill -9,
+    // which nothing can catch, the next create clears what it left.
+    void aCreateEndedWhileWritingADraftLeavesNone_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("killBefore");
+        QTest::addColumn<bool>("linkedBashrc");
+        const QString bashDraft = QStringLiteral("chmod \"$mode\"*draft*");
+        const QString fishDraft = QStringLiteral("chmod 644*draft*");
+        QTest::newRow("killed writing the .bashrc draft") << int(SIGKILL) << bashDraft << false;
+        QTest::newRow("killed writing a linked .bashrc's draft") << int(SIGKILL) << bashDraft << true;
+        QTest::newRow("killed writing the fish draft") << int(SIGKILL) << fishDraft << false;
+        QTest::newRow("terminated writing the .bashrc draft") << int(SIGTERM) << bashDraft << false;
+        QTest::newRow("interrupted writing a linked .bashrc's draft") << int(SIGINT) << bashDraft << true;
+        QTest::newRow("hung up writing the fish draft") << int(SIGHUP) << fishDraft << false;
+    }
+    void aCreateEndedWhileWritingADraftLeavesNone()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, killBefore);
+        QFETCH(bool, linkedBashrc);
+        // The script asks the account database, which no test override reaches.
+        const passwd *account = ::getpwuid(::getuid());
+        if (!account || !QByteArray(account->pw_shell).endsWith("/bash"))
+            QSKIP("the account's login shell is not bash, so create writes no .bashrc");
+        if (linkedBashrc) {
+            home->write(QStringLiteral("dotfiles/bashrc"), "export A=1\n");
+            QVERIFY(QFile::link(home->at(QStringLiteral("dotfiles/bashrc")), home->at(QStringLiteral(".bashrc"))));
+        } else {
+            home->write(QStringLiteral(".bashrc"), "export A=1\n");
+        }
+        home->makeFolder(QStringLiteral(".config/fish"));
+        home->write(QStringLiteral("kill-at"),
+                    "set -o functrace\n"
+                    "trap 'if [ \"$BASHPID\" = \"$$\" ] && [[ $BASH_COMMAND == $TANDREL_KILL_BEFORE ]]; then "
+                    "kill -$TANDREL_SIGNAL $$; fi' DEBUG\n");
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        environment.insert(QStringLiteral("BASH_ENV"), home->at(QStringLiteral("kill-at")));
+        environment.insert(QStringLiteral("TANDREL_KILL_BEFORE"), killBefore);
+        environment.insert(QStringLiteral("TANDREL_SIGNAL"), QString::number(signal));
+        killed.setProcessEnvironment(environment);
+        killed.setStandardInputFile(QProcess::nullDevice());
+        killed.setProcessChannelMode(QProcess::MergedChannels);
+        killed.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), QStringLiteral("create"), QStringLiteral("work")});
+        QVERIFY(killed.waitForFinished(-1));
+        QVERIFY2(killed.exitStatus() == QProcess::CrashExit || killed.exitCode() == 128 + signal, killed.readAll().constData());
+
+        if (signal == SIGKILL) {
+            QCOMPARE(draftsLeft().size(), 1); // the moment was hit
+            QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
+        }
+        QCOMPARE(draftsLeft(), QStringList());
+        QCOMPARE(home->read(QStringLiteral(".bashrc")).left(11), QByteArray("export A=1\n"));
+        QCOMPARE(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink(), linkedBashrc);
     }
 
     void inAProfileShellItStillUsesTheRealHome()
