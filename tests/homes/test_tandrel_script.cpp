@@ -1,5 +1,6 @@
 #include "temporary_home.h"
 
+#include "build_settings.h"
 #include "core/profile_error.h"
 #include "core/profile_name.h"
 #include "homes/profile_home.h"
@@ -345,7 +346,6 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing") << QStringList() << "Which command? See: tandrel help";
         QTest::newRow("unknown command") << QStringList{"remove", "work"} << "Unknown command remove. See: tandrel help";
         QTest::newRow("unknown option") << QStringList{"create", "work", "--force"} << "Unknown option --force. See: tandrel help";
         QTest::newRow("two names") << QStringList{"create", "a", "b"} << "One name at a time. See: tandrel help";
@@ -360,6 +360,83 @@ private slots:
         QFETCH(QString, message);
         QCOMPARE(failureOf([&] { ProfileHome::runScript(arguments); }), message);
         QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".tandrel"))));
+    }
+
+    void usageAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err"); // what standard error starts with
+        const QByteArray version = QByteArray("tandrel ") + BuildSettings::version + '\n';
+        QTest::newRow("nothing: the usage, as an error") << QStringList() << 2 << QByteArray() << QByteArray("tandrel sets up");
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QByteArray();
+        QTest::newRow("version") << QStringList{"version"} << 0 << version << QByteArray();
+    }
+    void usageAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), status);
+        QCOMPARE(process.readAllStandardOutput(), out);
+        const QByteArray said = process.readAllStandardError();
+        QVERIFY2(said.startsWith(err) && (err.isEmpty() == said.isEmpty()), said.constData());
+        if (!err.isEmpty())
+            QVERIFY(said.contains("tandrel create <name>"));
+    }
+
+    void helpNamesEveryCommandAndTheApp()
+    {
+        const QString help = ProfileHome::runScript({QStringLiteral("help")});
+        for (const char *command : {"create", "prepare", "agy", "run", "list", "help", "version"})
+            QVERIFY2(help.contains(QStringLiteral("  tandrel %1").arg(QLatin1String(command))), command);
+        QVERIFY(help.contains(QStringLiteral("tandrel-app")));
+    }
+
+    // agy missing from PATH is said in plain words, with where to get it when the build knows.
+    // The build's own filling step makes a copy of the script with an address in it.
+    void agyNotInstalled_data()
+    {
+        QTest::addColumn<QString>("download");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no download address") << QString() << QByteArray("✘ agy is not installed.\n");
+        QTest::newRow("with the download address")
+            << "https://example.com/get?it's=1" << QByteArray("✘ agy is not installed. Get it from https://example.com/get?it's=1\n");
+    }
+    void agyNotInstalled()
+    {
+        QFETCH(QString, download);
+        QFETCH(QByteArray, message);
+        ProfileHome::create(QStringLiteral("work"), false, false);
+        const QString script = home->at(QStringLiteral("bin/tandrel"));
+        QProcess fill;
+        fill.start(QStringLiteral(TANDREL_CMAKE_COMMAND),
+                   {QStringLiteral("-DINPUT=") + qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/tandrel"),
+                    QStringLiteral("-DOUTPUT=") + script, QStringLiteral("-DVERSION=9.9"),
+                    QStringLiteral("-DANTIGRAVITY_DOWNLOAD=") + download,
+                    QStringLiteral("-P"), qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/fill_script.cmake")});
+        QVERIFY(fill.waitForFinished(30000));
+        QCOMPARE(fill.exitCode(), 0);
+
+        for (const QStringList &arguments : {QStringList{"agy", "work"}, QStringList{"agy", "work", "--help"}}) {
+            QProcess agy;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("HOME"), home->path());
+            environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+            agy.setProcessEnvironment(environment);
+            agy.start(script, arguments);
+            QVERIFY(agy.waitForFinished(30000));
+            QCOMPARE(agy.exitCode(), 1);
+            QCOMPARE(agy.readAllStandardError(), message);
+        }
     }
 
     void withoutAHomeItSaysSo()
