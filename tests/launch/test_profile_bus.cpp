@@ -85,6 +85,16 @@ QList<qint64> processesWhere(const std::function<bool(const QStringList &)> &tes
     return found;
 }
 
+qint64 parentOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = file.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 ? -1 : text.mid(close + 2).split(' ').value(1).toLongLong();
+}
+
 }
 
 class TestProfileBus : public QObject
@@ -114,9 +124,15 @@ class TestProfileBus : public QObject
 
     QList<qint64> keepersOf(const QString &profile) const
     {
-        return processesWhere([&](const QStringList &arguments) {
+        const QList<qint64> found = processesWhere([&](const QStringList &arguments) {
             return arguments.size() > 3 && arguments.at(2) == QLatin1String("__keep-bus") && arguments.at(3) == busFolder(profile);
         });
+        // A keeper's child that has not yet become the program it starts still looks like the keeper.
+        QList<qint64> keepers;
+        for (qint64 pid : found)
+            if (!found.contains(parentOf(pid)))
+                keepers.append(pid);
+        return keepers;
     }
 
     // What the user's shell would hand the script: the session, the fake agy first on PATH.
