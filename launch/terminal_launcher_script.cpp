@@ -14,7 +14,12 @@ QString launcherScript()
         R"sh(app="$1"; title="$2"; cmd="$3")sh",
         R"sh(# The command runs in the user's own login shell, so it finds agy on the PATH)sh",
         R"sh(# that shell sets up (fish users keep it in fish's config, which bash never reads).)sh",
-        R"sh(login=$(/usr/bin/getent passwd "$(/usr/bin/id -u)" 2>/dev/null | /usr/bin/cut -d: -f7))sh",
+        R"sh(account=$(/usr/bin/getent passwd "$(/usr/bin/id -u)" 2>/dev/null))sh",
+        R"sh(login=${account##*:})sh",
+        R"sh(# The window starts in the user's home, as a new terminal window does; the app hands)sh",
+        R"sh(# over its real home as HOME.)sh",
+        R"sh(home=${HOME:-})sh",
+        R"sh([ -d "$home" ] || home=$(printf '%s' "$account" | /usr/bin/cut -d: -f6))sh",
         R"sh([ -x "$login" ] || login="${SHELL:-/bin/bash}")sh",
         R"sh([ -x "$login" ] || login=/bin/sh)sh",
         R"sh(case "$login" in */fish) flags=-l ;; *) flags=-il ;; esac)sh",
@@ -35,6 +40,11 @@ QString launcherScript()
         R"sh(  printf '%s\n' '#!/bin/sh')sh",
         R"sh(  printf '%s\n' '/bin/rm -f "$0"')sh",
         R"sh(  [ -z "$fresh" ] || printf '%s\n' '/bin/rmdir "${0%/*}" 2>/dev/null')sh",
+        // With job control the command gets the terminal in a process group of its own, and
+        // the terminal comes back to this script when it ends, so the shell left in the window
+        // starts in the foreground with job control of its own.
+        R"sh(  printf '%s\n' 'set -m 2>/dev/null')sh",
+        R"sh(  printf '%s\n' "cd '$(esc "$home")' 2>/dev/null")sh",
         R"sh(  printf '%s\n' 'clear')sh",
         R"sh(  printf '%s\n' "printf '\\033]0;%s\\007' '$(esc "$title")'")sh",
         R"sh(  printf '%s\n' "'$(esc "$login")' $flags -c '$(esc "$cmd")'")sh",
@@ -60,6 +70,7 @@ QString launcherScript()
         R"sh(    set -- "warp://launch/$name" ;;)sh",
         R"sh(  *) set -- -e /bin/sh "$file" ;;)sh",
         R"sh(esac)sh",
+        R"sh(cd "$home" 2>/dev/null)sh",
         R"sh(exec /usr/bin/setsid -f "$app" "$@" </dev/null >/dev/null 2>&1)sh",
     };
     QStringList text;

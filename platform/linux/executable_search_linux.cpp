@@ -3,12 +3,29 @@
 #include "core/paths.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 
 namespace ExecutableSearch {
 
+namespace {
+QMutex overrideMutex;
+std::optional<QStringList> directoriesOverride;
+}
+
+void overrideDirectoriesForTesting(const std::optional<QStringList> &directories)
+{
+    QMutexLocker lock(&overrideMutex);
+    directoriesOverride = directories;
+}
+
 QStringList directories()
 {
+    {
+        QMutexLocker lock(&overrideMutex);
+        if (directoriesOverride)
+            return *directoriesOverride;
+    }
     QStringList dirs;
     for (const QString &dir : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         if (QFileInfo(dir).isAbsolute() && !dirs.contains(dir))

@@ -12,7 +12,7 @@ _tandrel()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     if [ "$COMP_CWORD" -eq 1 ]; then
-        mapfile -t COMPREPLY < <(compgen -W 'create prepare list help' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'create prepare agy run list help version' -- "$cur")
         return
     fi
     case ${COMP_WORDS[1]} in
@@ -23,7 +23,7 @@ _tandrel()
                 mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
             fi
             ;;
-        prepare)
+        prepare | agy | run)
             [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
             ;;
     esac

@@ -1,15 +1,21 @@
 #include "temporary_home.h"
 
+#include "build_settings.h"
 #include "core/profile_error.h"
 #include "core/profile_name.h"
 #include "homes/profile_home.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The real tandrel script under bash, in a temporary home.
 class TestTandrelScript : public QObject
@@ -340,7 +346,6 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing") << QStringList() << "Which command? See: tandrel help";
         QTest::newRow("unknown command") << QStringList{"remove", "work"} << "Unknown command remove. See: tandrel help";
         QTest::newRow("unknown option") << QStringList{"create", "work", "--force"} << "Unknown option --force. See: tandrel help";
         QTest::newRow("two names") << QStringList{"create", "a", "b"} << "One name at a time. See: tandrel help";
@@ -355,6 +360,83 @@ private slots:
         QFETCH(QString, message);
         QCOMPARE(failureOf([&] { ProfileHome::runScript(arguments); }), message);
         QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".tandrel"))));
+    }
+
+    void usageAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err"); // what standard error starts with
+        const QByteArray version = QByteArray("tandrel ") + BuildSettings::version + '\n';
+        QTest::newRow("nothing: the usage, as an error") << QStringList() << 2 << QByteArray() << QByteArray("tandrel sets up");
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QByteArray();
+        QTest::newRow("version") << QStringList{"version"} << 0 << version << QByteArray();
+    }
+    void usageAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), status);
+        QCOMPARE(process.readAllStandardOutput(), out);
+        const QByteArray said = process.readAllStandardError();
+        QVERIFY2(said.startsWith(err) && (err.isEmpty() == said.isEmpty()), said.constData());
+        if (!err.isEmpty())
+            QVERIFY(said.contains("tandrel create <name>"));
+    }
+
+    void helpNamesEveryCommandAndTheApp()
+    {
+        const QString help = ProfileHome::runScript({QStringLiteral("help")});
+        for (const char *command : {"create", "prepare", "agy", "run", "list", "help", "version"})
+            QVERIFY2(help.contains(QStringLiteral("  tandrel %1").arg(QLatin1String(command))), command);
+        QVERIFY(help.contains(QStringLiteral("tandrel-app")));
+    }
+
+    // agy missing from PATH is said in plain words, with where to get it when the build knows.
+    // The build's own filling step makes a copy of the script with an address in it.
+    void agyNotInstalled_data()
+    {
+        QTest::addColumn<QString>("download");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no download address") << QString() << QByteArray("✘ agy is not installed.\n");
+        QTest::newRow("with the download address")
+            << "https://example.com/get?it's=1" << QByteArray("✘ agy is not installed. Get it from https://example.com/get?it's=1\n");
+    }
+    void agyNotInstalled()
+    {
+        QFETCH(QString, download);
+        QFETCH(QByteArray, message);
+        ProfileHome::create(QStringLiteral("work"), false, false);
+        const QString script = home->at(QStringLiteral("bin/tandrel"));
+        QProcess fill;
+        fill.start(QStringLiteral(TANDREL_CMAKE_COMMAND),
+                   {QStringLiteral("-DINPUT=") + qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/tandrel"),
+                    QStringLiteral("-DOUTPUT=") + script, QStringLiteral("-DVERSION=9.9"),
+                    QStringLiteral("-DANTIGRAVITY_DOWNLOAD=") + download,
+                    QStringLiteral("-P"), qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/fill_script.cmake")});
+        QVERIFY(fill.waitForFinished(30000));
+        QCOMPARE(fill.exitCode(), 0);
+
+        for (const QStringList &arguments : {QStringList{"agy", "work"}, QStringList{"agy", "work", "--help"}}) {
+            QProcess agy;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("HOME"), home->path());
+            environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+            agy.setProcessEnvironment(environment);
+            agy.start(script, arguments);
+            QVERIFY(agy.waitForFinished(30000));
+            QCOMPARE(agy.exitCode(), 1);
+            QCOMPARE(agy.readAllStandardError(), message);
+        }
     }
 
     void withoutAHomeItSaysSo()
@@ -405,6 +487,78 @@ private slots:
                  QStringList{QStringLiteral("login.keychain-db")});
         QCOMPARE(QDir(home->at(QStringLiteral(".tandrel"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("work")});
+    }
+
+    // Drafts of the user's start-up files, wherever a create may leave them.
+    QStringList draftsLeft() const
+    {
+        static const QRegularExpression draft(QStringLiteral(R"(^\.(\.bashrc|bashrc|\.zshrc|agy-work)\.[A-Za-z0-9]{6}$)"));
+        QStringList found;
+        QDirIterator it(home->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (draft.match(it.fileName()).hasMatch())
+                found.append(it.filePath());
+        }
+        return found;
+    }
+
+    // A create ended by a signal while a draft exists leaves no draft behind; after a kill -9,
+    // which nothing can catch, the next create clears what it left.
+    void aCreateEndedWhileWritingADraftLeavesNone_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("killBefore");
+        QTest::addColumn<bool>("linkedBashrc");
+        const QString bashDraft = QStringLiteral("chmod \"$mode\"*draft*");
+        const QString fishDraft = QStringLiteral("chmod 644*draft*");
+        QTest::newRow("killed writing the .bashrc draft") << int(SIGKILL) << bashDraft << false;
+        QTest::newRow("killed writing a linked .bashrc's draft") << int(SIGKILL) << bashDraft << true;
+        QTest::newRow("killed writing the fish draft") << int(SIGKILL) << fishDraft << false;
+        QTest::newRow("terminated writing the .bashrc draft") << int(SIGTERM) << bashDraft << false;
+        QTest::newRow("interrupted writing a linked .bashrc's draft") << int(SIGINT) << bashDraft << true;
+        QTest::newRow("hung up writing the fish draft") << int(SIGHUP) << fishDraft << false;
+    }
+    void aCreateEndedWhileWritingADraftLeavesNone()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, killBefore);
+        QFETCH(bool, linkedBashrc);
+        // The script asks the account database, which no test override reaches.
+        const passwd *account = ::getpwuid(::getuid());
+        if (!account || !QByteArray(account->pw_shell).endsWith("/bash"))
+            QSKIP("the account's login shell is not bash, so create writes no .bashrc");
+        if (linkedBashrc) {
+            home->write(QStringLiteral("dotfiles/bashrc"), "export A=1\n");
+            QVERIFY(QFile::link(home->at(QStringLiteral("dotfiles/bashrc")), home->at(QStringLiteral(".bashrc"))));
+        } else {
+            home->write(QStringLiteral(".bashrc"), "export A=1\n");
+        }
+        home->makeFolder(QStringLiteral(".config/fish"));
+        home->write(QStringLiteral("kill-at"),
+                    "set -o functrace\n"
+                    "trap 'if [ \"$BASHPID\" = \"$$\" ] && [[ $BASH_COMMAND == $TANDREL_KILL_BEFORE ]]; then "
+                    "kill -$TANDREL_SIGNAL $$; fi' DEBUG\n");
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        environment.insert(QStringLiteral("BASH_ENV"), home->at(QStringLiteral("kill-at")));
+        environment.insert(QStringLiteral("TANDREL_KILL_BEFORE"), killBefore);
+        environment.insert(QStringLiteral("TANDREL_SIGNAL"), QString::number(signal));
+        killed.setProcessEnvironment(environment);
+        killed.setStandardInputFile(QProcess::nullDevice());
+        killed.setProcessChannelMode(QProcess::MergedChannels);
+        killed.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), QStringLiteral("create"), QStringLiteral("work")});
+        QVERIFY(killed.waitForFinished(-1));
+        QVERIFY2(killed.exitStatus() == QProcess::CrashExit || killed.exitCode() == 128 + signal, killed.readAll().constData());
+
+        if (signal == SIGKILL) {
+            QCOMPARE(draftsLeft().size(), 1); // the moment was hit
+            QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
+        }
+        QCOMPARE(draftsLeft(), QStringList());
+        QCOMPARE(home->read(QStringLiteral(".bashrc")).left(11), QByteArray("export A=1\n"));
+        QCOMPARE(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink(), linkedBashrc);
     }
 
     void inAProfileShellItStillUsesTheRealHome()

@@ -17,7 +17,9 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +85,16 @@ QList<qint64> processesWhere(const std::function<bool(const QStringList &)> &tes
     return found;
 }
 
+qint64 parentOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = file.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 ? -1 : text.mid(close + 2).split(' ').value(1).toLongLong();
+}
+
 }
 
 class TestProfileBus : public QObject
@@ -112,9 +124,15 @@ class TestProfileBus : public QObject
 
     QList<qint64> keepersOf(const QString &profile) const
     {
-        return processesWhere([&](const QStringList &arguments) {
+        const QList<qint64> found = processesWhere([&](const QStringList &arguments) {
             return arguments.size() > 3 && arguments.at(2) == QLatin1String("__keep-bus") && arguments.at(3) == busFolder(profile);
         });
+        // A keeper's child that has not yet become the program it starts still looks like the keeper.
+        QList<qint64> keepers;
+        for (qint64 pid : found)
+            if (!found.contains(parentOf(pid)))
+                keepers.append(pid);
+        return keepers;
     }
 
     // What the user's shell would hand the script: the session, the fake agy first on PATH.
@@ -339,6 +357,64 @@ private slots:
         QCOMPARE(messages.count("xdg-dbus-proxy is not installed"), 1);
         QCOMPARE(mainItem(), m_mainSecret);
         QVERIFY(proxiesOf("client").isEmpty());
+    }
+
+    // Without a runtime folder, the names the script once used in the shared temporary folder
+    // are already taken by another user, open to all: the profile still gets its own proxy,
+    // nothing is made in or read from the other user's folders, and the note is still said.
+    void withoutARuntimeFolderAnotherUsersFoldersAreLeftAlone()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to make folders of another user");
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+        const passwd *nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        const QString foreignBus = shared.filePath(QStringLiteral("tandrel-%1").arg(::getuid()));
+        const QString foreignSaid = shared.filePath(QStringLiteral("tandrel"));
+        for (const QString &folder : {foreignBus, foreignSaid}) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        }
+        TemporaryHome::writeFile(foreignSaid + QStringLiteral("/said-no-bus"), {});
+        for (const QString &path : {foreignBus, foreignSaid, foreignSaid + QStringLiteral("/said-no-bus")})
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+        QProcessEnvironment environment = shellEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), shared.path());
+        const Run run = runScript({"agy", "work"}, environment, QString::fromUtf8(secretFor("w@example.com")));
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QCOMPARE(run.report.value("peer"), QStringLiteral("yes"));
+        QCOMPARE(run.report.value("keyring"), QStringLiteral("token-file"));
+        const QString ownFolder = m_home->at(".cache/tandrel/run/bus/work/");
+        QVERIFY2(run.report.value("DBUS_SESSION_BUS_ADDRESS").startsWith("unix:path=" + ownFolder),
+                 qPrintable(run.report.value("DBUS_SESSION_BUS_ADDRESS")));
+        QCOMPARE(QFile::permissions(m_home->at(".cache/tandrel/run")) & QFileDevice::Permissions(0x7077),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        // Without the proxy, the note is said once for this user, whatever the other user left.
+        const QString agyOnly = QFileInfo(FakeAgyProcesses::fixturePath()).path();
+        environment.insert(QStringLiteral("PATH"), agyOnly);
+        QByteArray messages;
+        for (int i = 0; i < 2; ++i) {
+            const Run withoutProxy = runScript({"agy", "work"}, environment, QString::fromUtf8(secretFor("w@example.com")));
+            QCOMPARE(withoutProxy.exitCode, 0);
+            QCOMPARE(withoutProxy.report.value("peer"), QStringLiteral("no"));
+            messages += withoutProxy.err;
+        }
+        QCOMPARE(messages.count("xdg-dbus-proxy is not installed"), 1);
+
+        QCOMPARE(QDir(foreignBus).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(foreignSaid).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("said-no-bus")});
+        QTRY_VERIFY_WITH_TIMEOUT(processesWhere([&](const QStringList &arguments) {
+                                     return arguments.first() == QLatin1String("/usr/bin/xdg-dbus-proxy")
+                                            && arguments.join(QLatin1Char(' ')).contains(ownFolder);
+                                 }).isEmpty(),
+                                 20000);
     }
 
     // The command the app copies for the user, typed into each shell the user may have.

@@ -116,6 +116,8 @@ private slots:
         setEnvironment("FAKE_TERMINAL_LOG", m_log.toUtf8());
         setEnvironment("FAKE_TERMINAL_SCREEN", m_screen.toUtf8());
         setEnvironment("XDG_DATA_HOME", m_data.toUtf8());
+        // Only the terminals a test installs are found, whatever this system has.
+        ExecutableSearch::overrideDirectoriesForTesting(QStringList{m_bin});
     }
 
     void init()
@@ -135,6 +137,7 @@ private slots:
         for (auto it = m_savedEnvironment.cbegin(); it != m_savedEnvironment.cend(); ++it)
             it.value() ? qputenv(it.key().constData(), *it.value()) : qunsetenv(it.key().constData());
         StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment());
+        ExecutableSearch::overrideDirectoriesForTesting(std::nullopt);
     }
 
     void storedValuesAndNames()

@@ -51,9 +51,14 @@ private slots:
     {
         QTest::addColumn<QString>("line"); // what was typed, the cursor at its end
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("commands") << "tandrel " << QStringList{"create", "help", "list", "prepare"};
+        QTest::newRow("commands") << "tandrel " << QStringList{"agy", "create", "help", "list", "prepare", "run", "version"};
         QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare"};
+        QTest::newRow("agy by its first letter") << "tandrel a" << QStringList{"agy"};
         QTest::newRow("profiles to prepare") << "tandrel prepare " << QStringList{"acme", "work"};
+        QTest::newRow("profiles for agy") << "tandrel agy " << QStringList{"acme", "work"};
+        QTest::newRow("profile prefix for agy") << "tandrel agy w" << QStringList{"work"};
+        QTest::newRow("profiles to run as") << "tandrel run " << QStringList{"acme", "work"};
+        QTest::newRow("agy's own arguments") << "tandrel agy work " << QStringList{};
         QTest::newRow("create options") << "tandrel create --no" << QStringList{"--no-alias", "--no-share"};
         QTest::newRow("nothing after list") << "tandrel list " << QStringList{};
     }
@@ -75,6 +80,22 @@ private slots:
 
         const QString fish = QStringLiteral("source '%1'; complete -C '%2'").arg(completions(QStringLiteral("tandrel.fish")), line);
         QCOMPARE(candidates(QStringLiteral("fish"), {QStringLiteral("--no-config"), QStringLiteral("-c"), fish}), expected);
+
+        // zsh completes only inside its interactive line editor; here the completion system's
+        // two functions that offer words stand in, keeping those that start as typed.
+        QString zshWords;
+        for (const QString &word : words)
+            zshWords += QLatin1Char('\'') + word + QStringLiteral("' ");
+        const QString zsh = QStringLiteral(
+                                "_describe() { local -a offered=(\"${(@)${(P)${@[-1]}}%%:*}\"); "
+                                "print -rl -- ${(M)offered:#${words[CURRENT]}*}; }; "
+                                "_arguments() { local -a offered=(\"${(@)${(M)@:#-*}%%\\[*}\"); "
+                                "print -rl -- ${(M)offered:#${words[CURRENT]}*}; }; "
+                                "words=(%1); CURRENT=%2; source '%3'; true")
+                                .arg(zshWords)
+                                .arg(words.size())
+                                .arg(completions(QStringLiteral("_tandrel")));
+        QCOMPARE(candidates(QStringLiteral("zsh"), {QStringLiteral("-f"), QStringLiteral("-c"), zsh}), expected);
     }
 
     // zsh loads completion functions only in an interactive completion system; check that it
