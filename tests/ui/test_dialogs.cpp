@@ -38,17 +38,18 @@ void collect(QObject *object, QList<QObject *> &found, QSet<QObject *> &seen)
             collect(child, found, seen);
 }
 
-QList<QObject *> everything(QObject *root)
+QList<QObject *> everything(QQuickWindow *window)
 {
     QList<QObject *> found;
     QSet<QObject *> seen;
-    collect(root, found, seen);
+    collect(window, found, seen);
+    collect(window->contentItem()->parentItem(), found, seen);
     return found;
 }
 
-QObject *named(QObject *root, const QString &name)
+QObject *named(QQuickWindow *window, const QString &name)
 {
-    for (QObject *object : everything(root))
+    for (QObject *object : everything(window))
         if (object->objectName() == name)
             return object;
     return nullptr;
@@ -89,7 +90,7 @@ class TestDialogs : public QObject
     // The open popup (a Popup, Dialog or a dialog's window-less form) that shows the text.
     QObject *openPopupShowing(const QString &text) const
     {
-        for (QObject *object : everything(m_main->contentItem()->parentItem()))
+        for (QObject *object : everything(m_main))
             if (object->inherits("QQuickPopup") && object->property("opened").toBool()) {
                 auto *content = object->property("contentItem").value<QQuickItem *>();
                 QQuickItem *frame = content ? content->parentItem() : nullptr;
@@ -124,6 +125,7 @@ private slots:
         m_main = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(m_main);
         m_shell->setMainWindow(m_main);
+        m_windows->start();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
     }
 
@@ -159,7 +161,7 @@ private slots:
 
         if (dialog == QLatin1String("folder chooser")) {
             // A click on "Start in", where a user clicks.
-            auto *button = qobject_cast<QQuickItem *>(named(m_main->contentItem(), QStringLiteral("startInButton")));
+            auto *button = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("startInButton")));
             QVERIFY(button);
             QTRY_VERIFY(button->isVisible() && button->width() > 0);
             const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
@@ -167,7 +169,7 @@ private slots:
         } else if (dialog == QLatin1String("new profile sheet")) {
             m_shell->newProfile();
         } else if (dialog == QLatin1String("delete confirmation")) {
-            QObject *detail = named(m_main->contentItem(), QStringLiteral("profileDetail"));
+            QObject *detail = named(m_main, QStringLiteral("profileDetail"));
             QVERIFY(detail);
             detail->setProperty("confirmDelete", true);
         } else if (dialog == QLatin1String("error alert")) {
