@@ -68,7 +68,11 @@ add_custom_command(OUTPUT ${changelog_gz}
   DEPENDS ${res}/debian/changelog VERBATIM)
 add_custom_target(tandrel_changelog ALL DEPENDS ${changelog_gz})
 install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tandrel)
-install(FILES ${res}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tandrel)
+# lintian finds nothing to override; a tag that cannot be fixed here would go, with its
+# reason, in resources/debian/lintian-overrides, installed as share/lintian/overrides/tandrel.
+if(EXISTS ${res}/debian/lintian-overrides)
+  install(FILES ${res}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tandrel)
+endif()
 
 # Manual pages, made from each program's own help so they never drift from it.
 find_program(TANDREL_HELP2MAN help2man)

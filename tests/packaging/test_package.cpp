@@ -155,7 +155,6 @@ private slots:
                              QStringLiteral("/usr/share/bash-completion/completions/tandrel"),
                              QStringLiteral("/usr/share/doc/tandrel/changelog.gz"),
                              QStringLiteral("/usr/share/doc/tandrel/copyright"),
-                             QStringLiteral("/usr/share/lintian/overrides/tandrel"),
                              QStringLiteral("/usr/share/man/man1/tandrel-app.1.gz"),
                              QStringLiteral("/usr/share/man/man1/tandrel.1.gz"),
                              QStringLiteral("/usr/share/fish/vendor_completions.d/tandrel.fish"),
@@ -241,8 +240,10 @@ private slots:
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
-            if (xml.name() == QLatin1String("url"))
-                urls.insert(xml.attributes().value(QLatin1String("type")).toString(), xml.readElementText());
+            if (xml.name() == QLatin1String("url")) {
+                const QString type = xml.attributes().value(QLatin1String("type")).toString();
+                urls.insert(type, xml.readElementText());
+            }
             else if (xml.name() == QLatin1String("image"))
                 images.append(xml.readElementText());
             else if (xml.name() == QLatin1String("release"))
@@ -315,7 +316,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const Run lintian = run(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
-                                                            QStringLiteral("--no-tag-display-limit"), QStringLiteral("--show-overrides"), m_deb});
+                                                            QStringLiteral("--tag-display-limit"), QStringLiteral("0"), QStringLiteral("--show-overrides"), m_deb});
         qInfo("lintian took %.1f s", double(clock.elapsed()) / 1000.0);
         QVERIFY2(lintian.exitCode == 0, (lintian.out + lintian.err).constData());
         // Every override is still needed, and says why.
