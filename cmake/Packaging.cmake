@@ -5,9 +5,106 @@ include(GNUInstallDirs)
 set(TANDREL_PACKAGE_MAINTAINER "Tandrel maintainers <maintainers@tandrel.invalid>" CACHE STRING
     "Maintainer field of the Debian package")
 
+# No licence has been granted yet: all rights reserved. The fonts and icons shipped inside
+# keep their own licences (see the copyright file).
+set(TANDREL_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence expression of Tandrel itself")
+
 set(res ${CMAKE_SOURCE_DIR}/resources)
 install(FILES ${res}/${TANDREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${res}/${TANDREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The Debian changelog names each version and its day; the newest entry must be this version,
+# and its day is the release date AppStream shows.
+file(STRINGS ${res}/debian/changelog changelog_lines)
+list(GET changelog_lines 0 changelog_head)
+if(NOT changelog_head MATCHES "^tandrel \\(([^)]+)\\) ")
+  message(FATAL_ERROR "resources/debian/changelog does not start with an entry: ${changelog_head}")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "resources/debian/changelog starts at ${CMAKE_MATCH_1}: add an entry for ${PROJECT_VERSION}.")
+endif()
+set(TANDREL_RELEASE_DATE)
+foreach(line ${changelog_lines})
+  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND months ${CMAKE_MATCH_2} month)
+    math(EXPR month "${month} + 1")
+    string(LENGTH "${day}" length)
+    if(length EQUAL 1)
+      set(day "0${day}")
+    endif()
+    if(month LESS 10)
+      set(month "0${month}")
+    endif()
+    set(TANDREL_RELEASE_DATE "${year}-${month}-${day}")
+    break()
+  endif()
+endforeach()
+if(NOT TANDREL_RELEASE_DATE)
+  message(FATAL_ERROR "resources/debian/changelog: the entry for ${PROJECT_VERSION} has no date line.")
+endif()
+
+include(${CMAKE_SOURCE_DIR}/cmake/Metainfo.cmake)
+set(METAINFO_TEMPLATE ${res}/${TANDREL_APP_ID}.metainfo.xml.in)
+set(METAINFO_OUTPUT ${CMAKE_BINARY_DIR}/${TANDREL_APP_ID}.metainfo.xml)
+set(METAINFO_ID ${TANDREL_APP_ID})
+set(METAINFO_VERSION ${PROJECT_VERSION})
+set(METAINFO_DATE ${TANDREL_RELEASE_DATE})
+set(METAINFO_LICENSE "${TANDREL_LICENSE}")
+set(METAINFO_DEVELOPER "The Tandrel developers")
+set(METAINFO_HOMEPAGE "${TANDREL_REPOSITORY_PAGE}")
+set(METAINFO_BUGTRACKER "${TANDREL_BUG_TRACKER}")
+set(METAINFO_SCREENSHOT_BASE "${TANDREL_SCREENSHOT_BASE}")
+tandrel_write_metainfo()
+install(FILES ${METAINFO_OUTPUT} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Debian wants its documents compressed without name or time stamp (gzip -9n).
+find_program(TANDREL_GZIP gzip REQUIRED)
+set(changelog_gz ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E copy ${res}/debian/changelog ${CMAKE_BINARY_DIR}/debian/changelog
+  COMMAND ${TANDREL_GZIP} -9nf ${CMAKE_BINARY_DIR}/debian/changelog
+  DEPENDS ${res}/debian/changelog VERBATIM)
+add_custom_target(tandrel_changelog ALL DEPENDS ${changelog_gz})
+install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tandrel)
+# lintian finds nothing to override; a tag that cannot be fixed here would go, with its
+# reason, in resources/debian/lintian-overrides, installed as share/lintian/overrides/tandrel.
+if(EXISTS ${res}/debian/lintian-overrides)
+  install(FILES ${res}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tandrel)
+endif()
+
+# Manual pages, made from each program's own help so they never drift from it.
+find_program(TANDREL_HELP2MAN help2man)
+if(TANDREL_HELP2MAN)
+  set(man_pages)
+  foreach(entry "tandrel|help|set up separate Antigravity profiles, each in its own home folder|tandrel-app|tandrel_script"
+                "tandrel-app|--help|several Antigravity sign-ins side by side|tandrel|tandrel-app")
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 program)
+    list(GET entry 1 help_option)
+    list(GET entry 2 summary)
+    list(GET entry 3 other)
+    list(GET entry 4 target)
+    set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+    set(sources)
+    if(program STREQUAL "tandrel")
+      set(sources ${res}/tandrel) # the script is copied by a target of another folder
+    endif()
+    file(WRITE ${CMAKE_BINARY_DIR}/man/${program}.h2m "[SEE ALSO]\n.BR ${other} (1)\n")
+    add_custom_command(OUTPUT ${page}.gz
+      COMMAND ${TANDREL_HELP2MAN} --no-info --no-discard-stderr --help-option=${help_option}
+              --version-string=${PROJECT_VERSION} --name=${summary}
+              --include=${CMAKE_BINARY_DIR}/man/${program}.h2m --output=${page} ${CMAKE_BINARY_DIR}/bin/${program}
+      COMMAND ${TANDREL_GZIP} -9nf ${page}
+      DEPENDS ${target} ${sources} ${CMAKE_BINARY_DIR}/man/${program}.h2m VERBATIM)
+    list(APPEND man_pages ${page}.gz)
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+  add_custom_target(tandrel_man_pages ALL DEPENDS ${man_pages})
+else()
+  message(WARNING "help2man is missing: the manual pages are left out of the install.")
+endif()
 
 # Icon: the SVG, and PNGs rendered from it at build time so the two never drift apart
 # (menus and docks that do not read SVG pick the nearest PNG size).
@@ -67,11 +164,11 @@ set(CPACK_PACKAGE_NAME tandrel)
 set(CPACK_PACKAGE_VENDOR "Tandrel")
 set(CPACK_PACKAGE_CONTACT "${TANDREL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Several Antigravity sign-ins side by side")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Several Antigravity sign-ins side by side
- Tandrel keeps several separate sign-ins to Google's Antigravity coding tools
- on one computer, each profile in a home folder of its own, and opens the
- Antigravity app, the IDE or agy for the profile you pick from its window,
- a floating bar or the tray.")
+# The body only: CPack puts the summary above it and indents every line by one space.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tandrel keeps several separate sign-ins to Google's Antigravity coding tools
+on one computer, each profile in a home folder of its own, and opens the
+Antigravity app, the IDE or agy for the profile you pick from its window,
+a floating bar or the tray.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -83,8 +180,10 @@ endif()
 # SVG image plugin, are loaded at run time where it cannot see them: cmake/PackageDepends.cmake
 # adds them when the package is made, from the QML files as they are then.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The proxy keeps each profile's programs away from the desktop keyring.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "bash, libqt6svg6, xdg-dbus-proxy")
+# The proxy keeps each profile's programs away from the desktop keyring. The folder chooser
+# (Qt's own FolderDialog) imports Qt.labs.folderlistmodel only when it opens. bash is
+# essential, so it is not named.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qml6-module-qt-labs-folderlistmodel, xdg-dbus-proxy")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-tools, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gh, zsh, fish")
 set(CPACK_TANDREL_QML_ROOT ${CMAKE_SOURCE_DIR}/ui)

@@ -3,6 +3,8 @@
 # Usage: scripts/screenshots.sh [folder]   (default: screenshots/)
 # Needs a built app (scripts/build.sh) and Xvfb. Each view is one line of the table below:
 #   <file name> | <app arguments> | <window object name> | <object.property=value to set first>
+# TANDREL_APP names another tandrel-app (an installed one); with TANDREL_SCREENSHOT_LOGS=1 each
+# view's output is kept in <name>.log (the package test reads what the app loaded from them).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=${1:-$root/screenshots}
@@ -19,6 +21,7 @@ new-profile-sheet    | -demo -demo-new             | main        |
 delete-confirmation  | -demo -demo-select Acme     | main        | profileDetail.confirmDelete=true
 primary-menu         | -demo -demo-select Acme     | main        | primaryMenu.visible=true
 about                | -demo                       | main        | about.visible=true
+folder-chooser       | -demo -demo-select Acme     | main        | folderChooser.visible=true
 bar-vertical         | -demo -demo-bar             | floatingBar |
 bar-horizontal       | -demo -demo-bar-horizontal  | floatingBar |
 tray-panel           | -demo                       | trayPanel   | main.trayPanelShown=true
@@ -27,6 +30,23 @@ update-check         | -demo                       | updates     | main.updateCh
 TABLE
 )
 
+# One virtual display for every view; -displayfd picks a free one without a race.
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! read -r -t 20 display <"$work/display"; then
+  echo "✘ Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+
 failed=0
 while IFS='|' read -r name args window setting; do
   name=$(echo "$name" | xargs); window=$(echo "$window" | xargs); setting=$(echo "$setting" | xargs)
@@ -34,10 +54,10 @@ while IFS='|' read -r name args window setting; do
   file="$out/$name.png"
   rm -f "$file"
   # shellcheck disable=SC2086 # the arguments column is a word list
-  if TANDREL_SCREENSHOT="$file" TANDREL_SCREENSHOT_WINDOW="$window" TANDREL_SCREENSHOT_SET="$setting" \
-     timeout 60 xvfb-run -a -s "-screen 0 1600x1000x24" "$app" $args >"$out/$name.log" 2>&1 && [ -s "$file" ]; then
+  if DISPLAY=":$display" TANDREL_SCREENSHOT="$file" TANDREL_SCREENSHOT_WINDOW="$window" TANDREL_SCREENSHOT_SET="$setting" \
+     timeout 60 "$app" $args >"$out/$name.log" 2>&1 && [ -s "$file" ]; then
     echo "✔ $file"
-    rm -f "$out/$name.log"
+    [ "${TANDREL_SCREENSHOT_LOGS:-0}" = 1 ] || rm -f "$out/$name.log"
   else
     echo "✘ $name: no picture (see $out/$name.log)" >&2
     failed=1

@@ -12,6 +12,7 @@ struct Option {
     const char *description;
     const char *valueName = nullptr;
     bool hidden = false;
+    bool oneDash = false; // written -demo, as it is used
 };
 
 // Qt's own options for GUI programs, taken by QApplication; accepted so they pass through.
@@ -46,12 +47,12 @@ const QList<Option> &appOptions()
         {{QStringLiteral("agy")}, "With --open: open agy in the terminal."},
         {{QStringLiteral("in")}, "With --agy: start agy in <folder>.", "folder"},
         {{QStringLiteral("background")}, "Start in the tray and the floating bar, without the main window."},
-        {{QStringLiteral("demo")}, "Demo mode: sample profiles, no files touched, nothing started."},
-        {{QStringLiteral("demo-bar")}, "Demo mode: show the floating bar (upright)."},
-        {{QStringLiteral("demo-bar-horizontal")}, "Demo mode: show the floating bar lying across."},
-        {{QStringLiteral("demo-select")}, "Demo mode: select the profile called <name>.", "name"},
-        {{QStringLiteral("demo-new")}, "Demo mode: open the new-profile sheet."},
-        {{QStringLiteral("star-test")}, "Ask for a star right away (to try the star card)."},
+        {{QStringLiteral("demo")}, "Demo mode: sample profiles, no files touched, nothing started.", nullptr, false, true},
+        {{QStringLiteral("demo-bar")}, "Demo mode: show the floating bar (upright).", nullptr, false, true},
+        {{QStringLiteral("demo-bar-horizontal")}, "Demo mode: show the floating bar lying across.", nullptr, false, true},
+        {{QStringLiteral("demo-select")}, "Demo mode: select the profile called <name>.", "name", false, true},
+        {{QStringLiteral("demo-new")}, "Demo mode: open the new-profile sheet.", nullptr, false, true},
+        {{QStringLiteral("star-test")}, "Ask for a star right away (to try the star card).", nullptr, false, true},
     };
     return options;
 }
@@ -68,6 +69,49 @@ void addOptions(QCommandLineParser &parser, const QList<Option> &options)
     }
 }
 
+// Qt's own help names the program <executable_name> before an application object exists,
+// and cannot write the one-dash words; so the usage is laid out here, wrapped at 79 columns.
+QString helpText(const QString &program)
+{
+    const QList<Option> &app = appOptions();
+    QList<Option> shown{{{QStringLiteral("h"), QStringLiteral("help")}, "Print this help and exit."},
+                        {{QStringLiteral("v"), QStringLiteral("version")}, "Print the version and exit."}};
+    shown.append(app);
+    QList<std::pair<QString, QString>> rows;
+    qsizetype width = 0;
+    for (const Option &o : shown) {
+        QStringList names;
+        for (const QString &name : o.names)
+            names.append((name.size() == 1 || o.oneDash ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        QString left = names.join(QStringLiteral(", "));
+        if (o.valueName)
+            left += QStringLiteral(" <%1>").arg(QLatin1String(o.valueName));
+        width = std::max(width, left.size());
+        rows.append({left, QString::fromUtf8(o.description)});
+    }
+    const qsizetype column = 2 + width + 2;
+    QString text = QStringLiteral("Usage: %1 [options]\n%2\n\nOptions:\n").arg(program, QStringLiteral("Tandrel: several Antigravity accounts side by side."));
+    for (const auto &[left, description] : std::as_const(rows)) {
+        QString line = QStringLiteral("  ") + left.leftJustified(width + 2);
+        qsizetype used = column;
+        for (const QString &word : description.split(QLatin1Char(' '))) {
+            if (used > column && used + 1 + word.size() > 79) {
+                text += line + QLatin1Char('\n');
+                line = QString(column, QLatin1Char(' '));
+                used = column;
+            }
+            if (used > column) {
+                line += QLatin1Char(' ');
+                ++used;
+            }
+            line += word;
+            used += word.size();
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
 }
 
 QString usageHint(const QString &program)
@@ -80,7 +124,6 @@ CommandLine readCommandLine(const QStringList &arguments)
     QCommandLineParser parser;
     // The demo arguments are single-dash words (-demo-select), read as long options.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral("Tandrel: several Antigravity accounts side by side."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Print the version and exit."));
     parser.addOption(help);
@@ -103,14 +146,8 @@ CommandLine readCommandLine(const QStringList &arguments)
             }
         return {CommandLine::Action::mistake, QStringLiteral("%1: unknown option '%2'").arg(program, typed)};
     }
-    if (parser.isSet(help)) {
-        QString usage = parser.helpText();
-        usage.replace(QStringLiteral("Usage: %1").arg(arguments.value(0)), QStringLiteral("Usage: %1").arg(program));
-        // The demo words are written with one dash, as they are used.
-        usage.replace(QStringLiteral("--demo"), QStringLiteral("-demo"));
-        usage.replace(QStringLiteral("--star-test"), QStringLiteral("-star-test"));
-        return {CommandLine::Action::help, usage};
-    }
+    if (parser.isSet(help))
+        return {CommandLine::Action::help, helpText(program)};
     if (parser.isSet(version))
         return {CommandLine::Action::version, QStringLiteral("Tandrel %1").arg(QString::fromLatin1(BuildSettings::version))};
     if (!parser.positionalArguments().isEmpty())

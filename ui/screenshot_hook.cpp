@@ -37,6 +37,12 @@ bool applySetting(QQuickWindow *window, const QString &setting)
     target->setProperty(property, value == QLatin1String("true") ? QVariant(true)
                                   : value == QLatin1String("false") ? QVariant(false)
                                                                      : QVariant(value));
+    // A dialog that cannot be made (a QML module missing at run time) stays closed: say so
+    // rather than take a picture without it.
+    if (target->property(property).toString() != value) {
+        fprintf(stderr, "screenshot: %s did not take %s\n", qPrintable(setting.left(equals)), qPrintable(value));
+        return false;
+    }
     return true;
 }
 

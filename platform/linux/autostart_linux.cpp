@@ -102,15 +102,22 @@ bool setEnabled(bool enabled, const QString &program)
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
+    // TryExec: once the app is uninstalled the session skips the entry instead of failing.
+    // The delay and the two tray keys let the panel come up first, so the tray icon has a
+    // tray to go to.
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Tandrel\n"
                                         "Comment=Several Antigravity sign-ins side by side, in the tray\n"
-                                        "Exec=%1\n"
+                                        "TryExec=%1\n"
+                                        "Exec=%2\n"
                                         "Icon=tandrel\n"
                                         "Terminal=false\n"
-                                        "X-GNOME-Autostart-enabled=true\n")
-                             .arg(execLine({program, QString::fromLatin1(backgroundArgument)}));
+                                        "X-GNOME-Autostart-enabled=true\n"
+                                        "X-GNOME-Autostart-Delay=3\n"
+                                        "X-KDE-autostart-after=panel\n"
+                                        "X-LXQt-Need-Tray=true\n")
+                             .arg(escapeValue(program), execLine({program, QString::fromLatin1(backgroundArgument)}));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

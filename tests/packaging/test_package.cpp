@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 // The Debian package as a user gets it: built by CPack from this build, opened with dpkg, its
@@ -31,9 +32,11 @@ class TestPackage : public QObject
         QByteArray err;
     };
 
-    static Run run(const QString &program, const QStringList &arguments, int timeoutMs = 300000)
+    static Run run(const QString &program, const QStringList &arguments, int timeoutMs = 300000,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(program, arguments);
         Run result;
         if (!process.waitForFinished(timeoutMs)) {
@@ -74,6 +77,38 @@ class TestPackage : public QObject
     static QString qmlImportPath()
     {
         return QStringLiteral(TANDREL_QT_QML_DIR);
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What appstreamcli says beyond the one note kept on purpose: the id keeps its capital
+    // (app.tandrel.Tandrel names the desktop entry, the login entry and the windows' class).
+    static QStringList appstreamFindings(const QString &metainfo, int *exitCode)
+    {
+        const Run result = run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--pedantic"),
+                                                                QStringLiteral("--no-net"), QStringLiteral("--no-color"), metainfo});
+        *exitCode = result.exitCode;
+        QStringList findings;
+        for (const QString &line : QString::fromUtf8(result.out + result.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (QRegularExpression(QStringLiteral("^[EWIP]: ")).match(line).hasMatch()
+                && !line.contains(QLatin1String("cid-contains-uppercase-letter")))
+                findings.append(line);
+        return findings;
+    }
+
+    // The Debian package of a file the app loaded, or a note why it has none.
+    QString checkOwnerInDepends(const QString &path, const QString &what)
+    {
+        const QString package = owner(path);
+        if (package.isEmpty())
+            return what + QStringLiteral(": no Debian package has ") + path;
+        if (!m_depends.contains(package))
+            return what + QStringLiteral(" (") + path + QStringLiteral(") needs ") + package;
+        return {};
     }
 
 private slots:
@@ -118,7 +153,10 @@ private slots:
                              QStringLiteral("/usr/bin/tandrel-app"),
                              QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.desktop"),
                              QStringLiteral("/usr/share/bash-completion/completions/tandrel"),
+                             QStringLiteral("/usr/share/doc/tandrel/changelog.gz"),
                              QStringLiteral("/usr/share/doc/tandrel/copyright"),
+                             QStringLiteral("/usr/share/man/man1/tandrel-app.1.gz"),
+                             QStringLiteral("/usr/share/man/man1/tandrel.1.gz"),
                              QStringLiteral("/usr/share/fish/vendor_completions.d/tandrel.fish"),
                              QStringLiteral("/usr/share/icons/hicolor/scalable/apps/tandrel.svg"),
                              QStringLiteral("/usr/share/metainfo/app.tandrel.Tandrel.metainfo.xml"),
@@ -153,10 +191,179 @@ private slots:
         const Run entry = run(QStringLiteral("desktop-file-validate"),
                               {m_root + QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.desktop")});
         QVERIFY2(entry.exitCode == 0 && entry.out.trimmed().isEmpty(), (entry.out + entry.err).constData());
-        const Run metainfo = run(QStringLiteral("appstreamcli"),
-                                 {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                  m_root + QStringLiteral("/usr/share/metainfo/app.tandrel.Tandrel.metainfo.xml")});
-        QVERIFY2(metainfo.exitCode == 0, (metainfo.out + metainfo.err).constData());
+        int exitCode = -1;
+        const QStringList findings =
+            appstreamFindings(m_root + QStringLiteral("/usr/share/metainfo/app.tandrel.Tandrel.metainfo.xml"), &exitCode);
+        QVERIFY2(exitCode == 0 && findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+    }
+
+    // What software centres show, with the web addresses of the build settings given or left
+    // empty: each address present exactly when set, and the metadata clean either way.
+    void appstreamFromBuildSettings_data()
+    {
+        QTest::addColumn<QString>("homepage");
+        QTest::addColumn<QString>("bugtracker");
+        QTest::addColumn<QString>("screenshots");
+        QTest::newRow("none set") << "" << "" << "";
+        QTest::newRow("all set") << "https://example.org/tandrel" << "https://example.org/tandrel/issues?q=a&b"
+                                 << "https://example.org/shots/";
+        QTest::newRow("screenshots only") << "" << "" << "https://example.org/shots";
+    }
+    void appstreamFromBuildSettings()
+    {
+        QFETCH(QString, homepage);
+        QFETCH(QString, bugtracker);
+        QFETCH(QString, screenshots);
+        const QString output = m_work.filePath(QStringLiteral("metainfo-%1.xml").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const Run made = run(QStringLiteral(TANDREL_CMAKE),
+                             {QStringLiteral("-DMETAINFO_TEMPLATE=" TANDREL_SOURCE_DIR "/resources/app.tandrel.Tandrel.metainfo.xml.in"),
+                              QStringLiteral("-DMETAINFO_OUTPUT=") + output, QStringLiteral("-DMETAINFO_ID=app.tandrel.Tandrel"),
+                              QStringLiteral("-DMETAINFO_VERSION=" TANDREL_VERSION), QStringLiteral("-DMETAINFO_DATE=2026-12-16"),
+                              QStringLiteral("-DMETAINFO_LICENSE=LicenseRef-proprietary"),
+                              QStringLiteral("-DMETAINFO_DEVELOPER=The Tandrel developers"),
+                              QStringLiteral("-DMETAINFO_HOMEPAGE=") + homepage, QStringLiteral("-DMETAINFO_BUGTRACKER=") + bugtracker,
+                              QStringLiteral("-DMETAINFO_SCREENSHOT_BASE=") + screenshots,
+                              QStringLiteral("-P"), QStringLiteral(TANDREL_SOURCE_DIR "/cmake/Metainfo.cmake")});
+        QVERIFY2(made.exitCode == 0, (made.out + made.err).constData());
+        int exitCode = -1;
+        const QStringList findings = appstreamFindings(output, &exitCode);
+        QVERIFY2(exitCode == 0 && findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+
+        QFile file(output);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QMap<QString, QString> urls;
+        QStringList images;
+        QStringList releases;
+        QString license;
+        QString developer;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("url")) {
+                const QString type = xml.attributes().value(QLatin1String("type")).toString();
+                urls.insert(type, xml.readElementText());
+            }
+            else if (xml.name() == QLatin1String("image"))
+                images.append(xml.readElementText());
+            else if (xml.name() == QLatin1String("release"))
+                releases.append(xml.attributes().value(QLatin1String("version")).toString() + QLatin1Char(' ')
+                                + xml.attributes().value(QLatin1String("date")).toString());
+            else if (xml.name() == QLatin1String("project_license"))
+                license = xml.readElementText();
+            else if (xml.name() == QLatin1String("developer_name"))
+                developer = xml.readElementText();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QMap<QString, QString> expectedUrls;
+        if (!homepage.isEmpty())
+            expectedUrls.insert(QStringLiteral("homepage"), homepage);
+        if (!bugtracker.isEmpty())
+            expectedUrls.insert(QStringLiteral("bugtracker"), bugtracker);
+        QCOMPARE(urls, expectedUrls);
+        QCOMPARE(releases, QStringList{QStringLiteral(TANDREL_VERSION " 2026-12-16")});
+        QCOMPARE(license, QStringLiteral("LicenseRef-proprietary"));
+        QCOMPARE(developer, QStringLiteral("The Tandrel developers"));
+        if (screenshots.isEmpty()) {
+            QVERIFY(images.isEmpty());
+        } else {
+            // Each names a picture scripts/screenshots.sh makes, under the one base address.
+            const QByteArray script = readFile(QStringLiteral(TANDREL_SOURCE_DIR "/scripts/screenshots.sh"));
+            QVERIFY(!images.isEmpty());
+            for (const QString &image : std::as_const(images)) {
+                QVERIFY2(image.startsWith(QStringLiteral("https://example.org/shots/")) && !image.contains(QLatin1String("//shots//")),
+                         qPrintable(image));
+                const QString name = image.section(QLatin1Char('/'), -1).chopped(4);
+                QVERIFY2(script.contains('\n' + name.toUtf8() + ' '), qPrintable(name));
+            }
+        }
+    }
+
+    // The packaged metadata names this version on the day its changelog entry gives.
+    void releaseMatchesChangelog()
+    {
+        const Run changelog = run(QStringLiteral("dpkg-parsechangelog"),
+                                  {QStringLiteral("-l"), QStringLiteral(TANDREL_SOURCE_DIR "/resources/debian/changelog"),
+                                   QStringLiteral("-S"), QStringLiteral("Timestamp")});
+        QCOMPARE(changelog.exitCode, 0);
+        const QString day = QDateTime::fromSecsSinceEpoch(changelog.out.trimmed().toLongLong(), Qt::UTC).toString(Qt::ISODate).left(10);
+        const QByteArray metainfo = readFile(m_root + QStringLiteral("/usr/share/metainfo/app.tandrel.Tandrel.metainfo.xml"));
+        QVERIFY2(metainfo.contains(QStringLiteral("<release version=\"%1\" date=\"%2\"/>").arg(QStringLiteral(TANDREL_VERSION), day).toUtf8()),
+                 metainfo.constData());
+        const Run version = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Version")});
+        QCOMPARE(version.out.trimmed(), QByteArray(TANDREL_VERSION));
+    }
+
+    // Synopsis, then a body of lines indented by exactly one space that does not start by
+    // saying the synopsis again.
+    void descriptionIsWellFormed()
+    {
+        const Run field = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Description")});
+        QCOMPARE(field.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(field.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 3);
+        const QString synopsis = lines.first().trimmed();
+        QVERIFY(!synopsis.isEmpty() && synopsis.size() <= 80);
+        QVERIFY2(lines.at(1).trimmed() != synopsis, qPrintable(lines.at(1)));
+        for (const QString &line : lines.mid(1))
+            QVERIFY2(QRegularExpression(QStringLiteral("^ [^ ]")).match(line).hasMatch() && line.size() <= 80, qPrintable(line));
+    }
+
+    // lintian, Debian's own package checker: no error and no warning. Tags that cannot be
+    // fixed here are overridden, with a reason, in the package itself.
+    void lintianIsClean()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const Run lintian = run(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
+                                                            QStringLiteral("--tag-display-limit"), QStringLiteral("0"), QStringLiteral("--show-overrides"), m_deb});
+        qInfo("lintian took %.1f s", double(clock.elapsed()) / 1000.0);
+        QVERIFY2(lintian.exitCode == 0, (lintian.out + lintian.err).constData());
+        // Every override is still needed, and says why.
+        const QByteArray overrides = readFile(m_root + QStringLiteral("/usr/share/lintian/overrides/tandrel"));
+        QByteArray reason;
+        for (const QByteArray &line : overrides.split('\n')) {
+            if (line.startsWith('#')) {
+                reason = line;
+            } else if (!line.trimmed().isEmpty()) {
+                QVERIFY2(reason.size() > 10, line.constData());
+                const QByteArray tag = line.trimmed().split(' ').first();
+                QVERIFY2(lintian.out.contains("O: tandrel: " + tag), line.constData());
+                reason.clear();
+            }
+        }
+    }
+
+    // A manual page per program, made from its own help: it renders without a warning and
+    // names what the help names.
+    void manualPages_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("tandrel") << "tandrel" << QStringList{"tandrel create", "tandrel prepare", "tandrel-app(1)"};
+        QTest::newRow("tandrel-app") << "tandrel-app" << QStringList{"tandrel-app [options]", "--status", "-demo-bar-horizontal",
+                                                                      "--in <folder>", "tandrel(1)"};
+    }
+    void manualPages()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, mentions);
+        const QString page = m_root + QStringLiteral("/usr/share/man/man1/") + program + QStringLiteral(".1.gz");
+        // gzip -9n: no name or time stamp inside, so the package builds the same twice.
+        const QByteArray compressed = readFile(page);
+        QVERIFY(compressed.size() > 10);
+        QCOMPARE(compressed.at(3) & 0x08, 0); // FNAME flag
+        QCOMPARE(compressed.mid(4, 4), QByteArray(4, '\0'));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("100"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        const Run man = run(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-l"), page}, 60000, environment);
+        QVERIFY2(man.exitCode == 0 && man.err.isEmpty(), man.err.constData());
+        const QString text = QString::fromUtf8(man.out);
+        QVERIFY2(text.contains(QStringLiteral("NAME\n       ") + program + QStringLiteral(" - ")), qPrintable(text));
+        for (const QString &mention : std::as_const(mentions))
+            QVERIFY2(text.contains(mention), qPrintable(mention + QStringLiteral(" missing in:\n") + text));
+        QVERIFY(!text.contains(QLatin1String("<executable_name>")));
     }
 
     void dependsCoverSharedLibraries()
@@ -202,6 +409,66 @@ private slots:
             QVERIFY2(!package.isEmpty(), qPrintable(module + QStringLiteral(": no Debian package has ") + qmldir));
             QVERIFY2(m_depends.contains(package), qPrintable(module + QStringLiteral(" needs ") + package));
         }
+    }
+
+    // Modules and plugins are also loaded when a window or dialog first opens (the folder
+    // chooser's QML, the controls style, the platform plugin), where no scan of our files
+    // sees them. The installed app goes through every window and dialog of the look checks
+    // (scripts/screenshots.sh) on Xvfb, saying what it loads; each of those files must come
+    // with a package the Depends name.
+    void dependsCoverWhatTheAppLoads()
+    {
+        const QString shots = m_work.filePath(QStringLiteral("shots"));
+        const QString loads = m_work.filePath(QStringLiteral("loads"));
+        QVERIFY(QDir().mkpath(loads));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TANDREL_APP"), m_root + QStringLiteral("/usr/bin/tandrel-app"));
+        environment.insert(QStringLiteral("TANDREL_SCREENSHOT_LOGS"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QML_IMPORT_TRACE"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), loads + QStringLiteral("/ld"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QElapsedTimer clock;
+        clock.start();
+        const Run tour = run(QStringLiteral(TANDREL_SOURCE_DIR "/scripts/screenshots.sh"), {shots}, 600000, environment);
+        qInfo("every window and dialog in %.1f s", double(clock.elapsed()) / 1000.0);
+        QVERIFY2(tour.exitCode == 0, (tour.out + tour.err).constData());
+
+        // QML modules: each qmldir the import trace names.
+        QSet<QString> qmldirs;
+        const QRegularExpression qmldir(QStringLiteral("\"(/[^\"]+)/qmldir\""));
+        const QStringList logs = QDir(shots).entryList({QStringLiteral("*.log")});
+        QVERIFY(logs.size() >= 10);
+        for (const QString &log : logs)
+            for (auto match = qmldir.globalMatch(QString::fromUtf8(readFile(shots + QLatin1Char('/') + log))); match.hasNext();)
+                qmldirs.insert(match.next().captured(1) + QStringLiteral("/qmldir"));
+        // Plugins: each library the loader started from Qt's plugin and QML folders.
+        QSet<QString> plugins;
+        const QRegularExpression started(QStringLiteral("calling init: (\\S+)"));
+        const QString pluginDir = QStringLiteral(TANDREL_QT_PLUGIN_DIR "/");
+        for (const QString &file : QDir(loads).entryList(QDir::Files))
+            for (auto match = started.globalMatch(QString::fromUtf8(readFile(loads + QLatin1Char('/') + file))); match.hasNext();) {
+                const QString library = QFileInfo(match.next().captured(1)).canonicalFilePath();
+                if (library.startsWith(pluginDir) || library.startsWith(qmlImportPath() + QLatin1Char('/')))
+                    plugins.insert(library);
+            }
+        // The tour reached the folder chooser and a window on X11.
+        QVERIFY2(qmldirs.contains(qmlImportPath() + QStringLiteral("/Qt/labs/folderlistmodel/qmldir")),
+                 qPrintable(QStringList(qmldirs.values()).join(QLatin1Char('\n'))));
+        QVERIFY2(plugins.contains(pluginDir + QStringLiteral("platforms/libqxcb.so")),
+                 qPrintable(QStringList(plugins.values()).join(QLatin1Char('\n'))));
+
+        QStringList missing;
+        for (const QString &path : std::as_const(qmldirs))
+            if (const QString note = checkOwnerInDepends(path, QStringLiteral("QML module")); !note.isEmpty())
+                missing.append(note);
+        for (const QString &path : std::as_const(plugins))
+            if (const QString note = checkOwnerInDepends(path, QStringLiteral("plugin")); !note.isEmpty())
+                missing.append(note);
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+        qInfo("%lld QML modules and %lld plugins loaded, all from packages in Depends", qlonglong(qmldirs.size()),
+              qlonglong(plugins.size()));
     }
 
     // Names Debian knows: each is installed here, where the app was built and tested.

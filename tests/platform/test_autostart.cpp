@@ -33,6 +33,35 @@ class TestAutostart : public QObject
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    // The keys of the entry's main group as a desktop reads them (string escapes undone).
+    static QMap<QString, QString> keys(const QString &path)
+    {
+        QMap<QString, QString> found;
+        bool inMainGroup = false;
+        for (const QByteArray &raw : read(path).split('\n')) {
+            const QString line = QString::fromUtf8(raw);
+            if (line.startsWith(QLatin1Char('['))) {
+                inMainGroup = line == QLatin1String("[Desktop Entry]");
+                continue;
+            }
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (!inMainGroup || equals < 0)
+                continue;
+            QString value;
+            const QString escaped = line.mid(equals + 1);
+            for (qsizetype i = 0; i < escaped.size(); ++i) {
+                if (escaped[i] == QLatin1Char('\\') && i + 1 < escaped.size()) {
+                    const QChar next = escaped[++i];
+                    value += next == QLatin1Char('s') ? QChar(u' ') : next == QLatin1Char('n') ? QChar(u'\n') : next;
+                } else {
+                    value += escaped[i];
+                }
+            }
+            found.insert(line.left(equals), value);
+        }
+        return found;
+    }
+
 private slots:
     void init()
     {
@@ -89,9 +118,29 @@ private slots:
         QByteArray report;
         QCOMPARE(run(QStringLiteral("desktop-file-validate"), {Autostart::entryPath()}, &report), 0);
         QVERIFY2(report.isEmpty(), report.constData());
+        // TryExec names the very program, so a stale entry is skipped once it is gone.
+        QCOMPARE(keys(Autostart::entryPath()).value(QStringLiteral("TryExec")), program);
         QCOMPARE(run(QStringLiteral("gio"), {QStringLiteral("launch"), Autostart::entryPath()}, &report), 0);
         QTRY_VERIFY_WITH_TIMEOUT(read(record).endsWith("--background\n"), 10000);
         QCOMPARE(QString::fromUtf8(read(record)), program + QStringLiteral("\n--background\n"));
+    }
+
+    // Started at login before the panel, the tray icon would find no tray: each desktop's
+    // own key to wait for it.
+    void waitsForThePanel_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("GNOME") << "X-GNOME-Autostart-Delay" << "3";
+        QTest::newRow("KDE") << "X-KDE-autostart-after" << "panel";
+        QTest::newRow("LXQt") << "X-LXQt-Need-Tray" << "true";
+    }
+    void waitsForThePanel()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QVERIFY(Autostart::setEnabled(true, QStringLiteral("/usr/bin/tandrel-app")));
+        QCOMPARE(keys(Autostart::entryPath()).value(key), value);
     }
 
     void offAndSwitchedOff()

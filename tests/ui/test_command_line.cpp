@@ -3,6 +3,7 @@
 #include "ui/command_line.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestCommandLine : public QObject
@@ -53,6 +54,41 @@ private slots:
         QVERIFY(!usage.contains(QLatin1String("platform")));
     }
 
+    // The usage names the program as it was started (never Qt's "<executable_name>") and
+    // keeps every description in one column, within 79 columns.
+    void helpIsLaidOut_data()
+    {
+        QTest::addColumn<QString>("argv0");
+        QTest::newRow("installed") << "/usr/bin/tandrel-app";
+        QTest::newRow("bare name") << "tandrel-app";
+        QTest::newRow("build folder") << "./build/bin/tandrel-app";
+    }
+    void helpIsLaidOut()
+    {
+        QFETCH(QString, argv0);
+        const QStringList lines = readCommandLine({argv0, "--help"}).text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("Usage: tandrel-app [options]"));
+        const qsizetype optionsAt = lines.indexOf(QStringLiteral("Options:"));
+        QVERIFY(optionsAt > 0);
+        qsizetype column = -1;
+        int options = 0;
+        for (const QString &line : lines.mid(optionsAt + 1)) {
+            if (line.isEmpty())
+                continue;
+            QVERIFY2(line.size() <= 79, qPrintable(line));
+            // "  -x, --name <value>  Description" or a wrapped line indented to the description.
+            const QRegularExpression layout(QStringLiteral("^(  -\\S.*?  +|\\s+)\\S"));
+            const QRegularExpressionMatch match = layout.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            const qsizetype start = match.capturedLength(1);
+            if (column < 0)
+                column = start;
+            QVERIFY2(start == column, qPrintable(QStringLiteral("out of column: ") + line));
+            options += line.startsWith(QLatin1String("  -")) ? 1 : 0;
+        }
+        QCOMPARE(options, 16);
+    }
+
     // The real program, with no display at all.
     void answeredWithoutDisplay_data()
     {
@@ -60,7 +96,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "--status" << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: tandrel-app [options]\n" << "";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "Tandrel " << "";
         QTest::newRow("unknown") << QStringList{"--bogus"} << 2 << ""
                                  << "tandrel-app: unknown option '--bogus'\nTry 'tandrel-app --help' for more information.\n";

@@ -43,6 +43,7 @@ InkCard {
                 spacing: 8
                 AbstractButton {
                     id: chooser
+                    objectName: "startInButton"
                     // What the chooser shows: the folder agy starts in.
                     readonly property string shownFolder: card.folder === "" ? "Home folder" : ProfileActions.displayPath(card.folder)
                     Layout.fillWidth: true
@@ -125,6 +126,7 @@ InkCard {
 
     FolderDialog {
         id: folderDialog
+        objectName: "folderChooser"
         acceptLabel: "Start here"
         currentFolder: ProfileActions.fileUrl(card.folder === "" ? card.entry.home : card.folder)
         // A cancelled dialog leaves the folder as it was.

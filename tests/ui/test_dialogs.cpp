@@ -1,0 +1,227 @@
+#include "xvfb_display.h"
+
+#include "core/paths.h"
+#include "core/profile_store.h"
+#include "ui/app_shell.h"
+#include "ui/app_windows.h"
+#include "ui/scene_graph.h"
+#include "ui/store_singleton.h"
+#include "ui/theme/fonts.h"
+#include "ui/update_controller.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TandrelPlugin)
+
+namespace {
+
+// Every object below root: QObject children and visual children (popups and delegates
+// have no QObject parent there).
+void collect(QObject *object, QList<QObject *> &found, QSet<QObject *> &seen)
+{
+    if (!object || seen.contains(object))
+        return;
+    seen.insert(object);
+    found.append(object);
+    for (QObject *child : object->children())
+        collect(child, found, seen);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        for (QQuickItem *child : item->childItems())
+            collect(child, found, seen);
+}
+
+QList<QObject *> everything(QQuickWindow *window)
+{
+    QList<QObject *> found;
+    QSet<QObject *> seen;
+    collect(window, found, seen);
+    collect(window->contentItem()->parentItem(), found, seen);
+    return found;
+}
+
+QObject *named(QQuickWindow *window, const QString &name)
+{
+    for (QObject *object : everything(window))
+        if (object->objectName() == name)
+            return object;
+    return nullptr;
+}
+
+// The texts a shown item draws, its own and its visible children's.
+QStringList shownTexts(QQuickItem *item)
+{
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty())
+        texts.append(text.toString());
+    for (QQuickItem *child : item->childItems())
+        texts += shownTexts(child);
+    return texts;
+}
+
+}
+
+// Every dialog of the app, opened in the app's own windows on a real X server (Xvfb) the way
+// the app opens it, and seen on screen: an open popup of some size inside the window, drawn
+// into the window's pixels, with its own words. The folder chooser is Qt's FolderDialog, whose
+// window-less form is made of QML loaded only when it opens.
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    std::unique_ptr<ProfileStore> m_store;
+    std::unique_ptr<UpdateController> m_updates;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<AppWindows> m_windows;
+    QQuickWindow *m_main = nullptr;
+
+    // The open popup (a Popup, Dialog or a dialog's window-less form) that shows the text.
+    QObject *openPopupShowing(const QString &text) const
+    {
+        for (QObject *object : everything(m_main))
+            if (object->inherits("QQuickPopup") && object->property("opened").toBool()) {
+                auto *content = object->property("contentItem").value<QQuickItem *>();
+                QQuickItem *frame = content ? content->parentItem() : nullptr;
+                if (shownTexts(frame).contains(text))
+                    return object;
+            }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Paths::overrideRealHomeForTesting(m_home.path());
+        registerFonts();
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+    }
+
+    // As the app starts in demo mode with a profile selected.
+    void init()
+    {
+        m_store = std::make_unique<ProfileStore>(QStringList{"tandrel-app", "-demo", "-demo-select", "Acme"});
+        m_updates = std::make_unique<UpdateController>(UpdateController::defaultOptions(true));
+        UpdateController::setInstance(m_updates.get());
+        m_shell = std::make_unique<AppShell>(*m_store);
+        AppShell::setInstance(m_shell.get());
+        StoreSingleton::setInstance(m_store.get());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windows = std::make_unique<AppWindows>(m_store.get(), m_engine.get(), m_shell.get(), m_updates.get());
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/Main.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_main = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_main);
+        m_shell->setMainWindow(m_main);
+        m_windows->start();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    }
+
+    void cleanup()
+    {
+        m_main = nullptr;
+        m_windows.reset();
+        m_engine.reset();
+        AppShell::setInstance(nullptr);
+        m_shell.reset();
+        UpdateController::setInstance(nullptr);
+        m_updates.reset();
+        StoreSingleton::setInstance(nullptr);
+        m_store.reset();
+    }
+
+    void dialogIsShown_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("shows"); // a text only that dialog draws
+        QTest::newRow("folder chooser") << "folder chooser" << "Start here";
+        QTest::newRow("new profile sheet") << "new profile sheet" << "One account,\nits own sign-in.";
+        QTest::newRow("delete confirmation") << "delete confirmation" << "Remove and move its folder to the Trash";
+        QTest::newRow("error alert") << "error alert" << "Something went wrong";
+        QTest::newRow("about") << "about" << "Fonts: Bricolage Grotesque, Figtree and IBM Plex Mono, under the SIL Open Font License. Icons: Phosphor, under the MIT License.";
+    }
+    void dialogIsShown()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, shows);
+        QVERIFY(!openPopupShowing(shows));
+        const QImage before = m_main->grabWindow();
+
+        if (dialog == QLatin1String("folder chooser")) {
+            // A click on "Start in", where a user clicks.
+            auto *button = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("startInButton")));
+            QVERIFY(button);
+            QTRY_VERIFY(button->isVisible() && button->width() > 0);
+            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            QTest::mouseClick(m_main, Qt::LeftButton, {}, centre.toPoint());
+        } else if (dialog == QLatin1String("new profile sheet")) {
+            m_shell->newProfile();
+        } else if (dialog == QLatin1String("delete confirmation")) {
+            QObject *detail = named(m_main, QStringLiteral("profileDetail"));
+            QVERIFY(detail);
+            detail->setProperty("confirmDelete", true);
+        } else if (dialog == QLatin1String("error alert")) {
+            m_store->setError(QStringLiteral("The profile could not be made."));
+        } else {
+            m_shell->showAbout();
+        }
+
+        QObject *popup = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((popup = openPopupShowing(shows)), 10000);
+        const QRectF frame(popup->property("x").toReal(), popup->property("y").toReal(), popup->property("width").toReal(),
+                           popup->property("height").toReal());
+        QVERIFY2(frame.width() >= 100 && frame.height() >= 100, qPrintable(QDebug::toString(frame)));
+        // Opened means placed in the window's overlay, over the window's own area.
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content && content->window() == m_main);
+        const QRectF onScreen = content->parentItem()->mapRectToScene(QRectF(0, 0, content->parentItem()->width(), content->parentItem()->height()));
+        QVERIFY2(QRectF(0, 0, m_main->width(), m_main->height()).contains(onScreen.center()), qPrintable(QDebug::toString(onScreen)));
+        // And drawn: its middle no longer looks as before.
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->grabWindow().copy(onScreen.toRect()) != before.copy(onScreen.toRect()), 10000);
+    }
+
+    // The update check's answer comes in a window of its own.
+    void updateDialogIsShown()
+    {
+        m_updates->checkNow();
+        QQuickWindow *window = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (QWindow *w : QGuiApplication::topLevelWindows())
+                if (w->objectName() == QLatin1String("updates") && w->isExposed())
+                    window = qobject_cast<QQuickWindow *>(w);
+            return window != nullptr;
+        }(), 10000);
+        QVERIFY(window->width() >= 300 && window->height() >= 100);
+        QTRY_VERIFY(shownTexts(window->contentItem()).contains(QStringLiteral("Updates are not set up"))
+                    || shownTexts(window->contentItem()).contains(QStringLiteral("You're up to date")));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    XvfbDisplay xvfb;
+    if (xvfb.display().isEmpty()) {
+        fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    qputenv("DISPLAY", xvfb.display());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    chooseSceneGraph();
+    QApplication app(argc, argv);
+    TestDialogs test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_dialogs.moc"
