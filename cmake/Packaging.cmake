@@ -184,7 +184,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (Qt's own FolderDialog) imports Qt.labs.folderlistmodel only when it opens. bash is
 # essential, so it is not named.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qml6-module-qt-labs-folderlistmodel, xdg-dbus-proxy")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-tools, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gh, zsh, fish")
 set(CPACK_TANDREL_QML_ROOT ${CMAKE_SOURCE_DIR}/ui)
 set(CPACK_TANDREL_QML_IMPORT_PATH "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_QML}")
