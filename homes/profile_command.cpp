@@ -30,6 +30,15 @@ void noteAMissingProxy()
 
 namespace ProfileCommand {
 
+QStringList keptOut(const QProcessEnvironment &environment)
+{
+    QStringList names;
+    for (const QString &variable : ambientAccountVariables)
+        if (environment.contains(variable))
+            names.append(variable);
+    return names;
+}
+
 std::optional<QString> scriptProfileName(const QString &home)
 {
     const QFileInfo folder(Paths::standardizedPath(home));
@@ -50,6 +59,8 @@ Command forProfile(const QString &home, const QString &program, const QStringLis
     const std::optional<QString> script = ProfileHome::scriptPath();
     if (!name || !script) {
         QProcessEnvironment withoutBus = environment;
+        for (const QString &variable : ambientAccountVariables)
+            withoutBus.remove(variable);
         withoutBus.insert(QStringLiteral("HOME"), home);
         withoutBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(noSessionBus));
         return {program, arguments, withoutBus};

@@ -15,6 +15,18 @@ namespace ProfileCommand {
 // find the desktop's bus by itself either.
 inline constexpr const char *noSessionBus = "unix:path=/nonexistent/tandrel-no-session-bus";
 
+// Variables that would give every profile one account or project whoever is signed in. A
+// profile's programs start without them (the script unsets the same names); Main keeps them.
+inline const QStringList ambientAccountVariables{
+    QStringLiteral("GEMINI_API_KEY"),          QStringLiteral("GOOGLE_API_KEY"),
+    QStringLiteral("GOOGLE_APPLICATION_CREDENTIALS"), QStringLiteral("GOOGLE_CLOUD_PROJECT"),
+    QStringLiteral("GOOGLE_CLOUD_LOCATION"),   QStringLiteral("GOOGLE_CLOUD_QUOTA_PROJECT"),
+    QStringLiteral("GOOGLE_GENAI_USE_VERTEXAI"), QStringLiteral("GCLOUD_PROJECT"),
+    QStringLiteral("CLOUDSDK_CORE_PROJECT")};
+
+// Those of them set in an environment: what a profile's programs are started without.
+QStringList keptOut(const QProcessEnvironment &environment);
+
 // The profile's folder name when the script can start programs for this home (a folder
 // directly in the profiles root) and the script is there.
 std::optional<QString> scriptProfileName(const QString &home);

@@ -3,6 +3,8 @@
 #include "core/paths.h"
 #include "core/profile_store.h"
 #include "core/profiles_file.h"
+#include "homes/profile_command.h"
+#include "platform/startup_environment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,6 +43,10 @@ QJsonObject describe(const ProfileStore &store, const Profile &p)
     object.insert(QStringLiteral("appOpen"), store.desktopOpen().contains(p.id));
     object.insert(QStringLiteral("ideOpen"), store.ideOpen().contains(p.id));
     object.insert(QStringLiteral("active"), store.isActive(p));
+    // Names only: the values may be keys.
+    object.insert(QStringLiteral("variablesKeptOut"),
+                  QJsonArray::fromStringList(p.isMain() ? QStringList()
+                                                        : ProfileCommand::keptOut(StartupEnvironment::get())));
     return object;
 }
 

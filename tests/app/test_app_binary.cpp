@@ -108,6 +108,24 @@ private slots:
         QCOMPARE(work.value(QStringLiteral("signedIn")).toBool(true), false);
     }
 
+    // A key or project set for the session reaches Main's programs only; --status names what
+    // other profiles' programs are started without, never the values.
+    void statusNamesTheVariablesKeptOut()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        QCOMPARE(user.run(m_script, {"create", "work", "--no-alias"}).exitCode, 0);
+        const auto result = user.run("/usr/bin/env", {"GEMINI_API_KEY=key-value-1", "GOOGLE_CLOUD_PROJECT=project-value-2",
+                                                      "UNRELATED=3", m_app, "--status", "--json"});
+        QCOMPARE(result.exitCode, 0);
+        const QJsonArray profiles = parse(result.out).value(QStringLiteral("profiles")).toArray();
+        QCOMPARE(profiles.size(), 2);
+        QCOMPARE(profiles.at(0).toObject().value("variablesKeptOut").toArray(), QJsonArray());
+        QCOMPARE(profiles.at(1).toObject().value("variablesKeptOut").toArray(),
+                 QJsonArray::fromStringList({"GEMINI_API_KEY", "GOOGLE_CLOUD_PROJECT"}));
+        QVERIFY(!result.out.contains("value") && !result.err.contains("value"));
+    }
+
     void demoStatusWritesNothing()
     {
         ThrowawayAccount user;

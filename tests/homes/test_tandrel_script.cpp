@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/profile_error.h"
 #include "core/profile_name.h"
+#include "homes/profile_command.h"
 #include "homes/profile_home.h"
 
 #include <QJsonDocument>
@@ -437,6 +438,30 @@ private slots:
             QCOMPARE(agy.exitCode(), 1);
             QCOMPARE(agy.readAllStandardError(), message);
         }
+    }
+
+    // Every way a profile's program starts leads through "run" or "agy": neither passes on a
+    // key or project set for the whole session.
+    void profileProgramsStartWithoutAmbientKeys()
+    {
+        ProfileHome::create(QStringLiteral("work"), false, false);
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        for (const QString &name : ProfileCommand::ambientAccountVariables)
+            environment.insert(name, QStringLiteral("value of ") + name);
+        environment.insert(QStringLiteral("UNRELATED_SETTING"), QStringLiteral("kept"));
+        run.setProcessEnvironment(environment);
+        run.setStandardErrorFile(QProcess::nullDevice());
+        run.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), "run", "work", "/usr/bin/env"});
+        QVERIFY(run.waitForFinished(30000));
+        QCOMPARE(run.exitCode(), 0);
+        const QList<QByteArray> lines = run.readAllStandardOutput().split('\n');
+        QVERIFY(lines.contains("HOME=" + profile().toUtf8()));
+        QVERIFY(lines.contains("UNRELATED_SETTING=kept"));
+        for (const QString &name : ProfileCommand::ambientAccountVariables)
+            for (const QByteArray &line : lines)
+                QVERIFY2(!line.startsWith(name.toUtf8() + '='), line.constData());
     }
 
     void withoutAHomeItSaysSo()

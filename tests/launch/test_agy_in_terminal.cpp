@@ -1,4 +1,6 @@
 #include "core/paths.h"
+#include "core/profile_error.h"
+#include "homes/profile_home.h"
 #include "launch/terminal_app.h"
 #include "platform/process_table.h"
 #include "platform/startup_environment.h"
@@ -18,8 +20,6 @@ class TestAgyInTerminal : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_root;
-
     static QString fixture(const QString &path)
     {
         return qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QLatin1Char('/') + path;
@@ -37,31 +37,57 @@ private:
     }
 
 private slots:
+    // A key or project exported in the session and one set in the user's login files reach
+    // Main's agy and no other profile's.
+    void opensAgyForAProfileAndTheSessionIsCounted_data()
+    {
+        QTest::addColumn<bool>("main");
+        QTest::newRow("a profile") << false;
+        QTest::newRow("Main") << true;
+    }
     void opensAgyForAProfileAndTheSessionIsCounted()
     {
-        QVERIFY(m_root.isValid());
-        const QString root = QFileInfo(m_root.path()).canonicalFilePath();
+        QFETCH(bool, main);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString root = QFileInfo(folder.path()).canonicalFilePath();
         Paths::overrideRealHomeForTesting(root + QStringLiteral("/home"));
-        const QString home = ProfileHome::path(QStringLiteral("work"));
+        const QString shellHome = Paths::realHome(); // the window's HOME, as the app hands it over
+        const QString home = main ? Paths::realHome() : ProfileHome::path(QStringLiteral("work"));
         const QString project = root + QStringLiteral("/my project");
         const QString bin = root + QStringLiteral("/bin");
         const QString runtime = root + QStringLiteral("/runtime");
-        for (const QString &folder : {home, project, bin, runtime})
+        for (const QString &folder : {Paths::realHome(), project, bin, runtime})
             QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(QFile::copy(fixture(QStringLiteral("fake-terminal/fake-terminal")), bin + QStringLiteral("/x-terminal-emulator")));
-        QVERIFY(makeShellHome(root + QStringLiteral("/shell-home"),
-                              QFileInfo(fixture(QStringLiteral("agy/agy"))).absolutePath()));
-        qputenv("HOME", (root + QStringLiteral("/shell-home")).toUtf8());
+        QVERIFY(makeShellHome(shellHome, QFileInfo(fixture(QStringLiteral("agy/agy"))).absolutePath()));
+        QFile loginFile(shellHome + QStringLiteral("/.bash_profile"));
+        QVERIFY(loginFile.open(QIODevice::Append));
+        loginFile.write("export GEMINI_API_KEY=from-login-files\n");
+        loginFile.close();
+        qputenv("HOME", shellHome.toUtf8());
         qputenv("PATH", (bin + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+        qputenv("SHELL", "/bin/bash");
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        qputenv("GOOGLE_CLOUD_PROJECT", "from-session");
         qputenv("AGY_FAKE_REPORT", (root + QStringLiteral("/agy-report")).toUtf8());
         qputenv("FAKE_TERMINAL_SCREEN", (root + QStringLiteral("/screen")).toUtf8());
         StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment()); // as if started so
+        // A profile's agy runs through the built script, as it does from the installed app.
+        ProfileHome::overrideScriptPathForTesting(qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel"));
         const std::optional<QString> terminal = Terminal::appURL(TerminalApp::terminal);
         if (terminal != bin + QStringLiteral("/x-terminal-emulator"))
             QSKIP("this system has a terminal that comes first");
-        const QString key = Paths::standardizedPath(home);
+        if (!main) {
+            try {
+                ProfileHome::create(QStringLiteral("work"), false, false);
+            } catch (const ProfileError &error) {
+                QFAIL(qPrintable(error.message));
+            }
+        }
+        const QString agyHome = home;
+        const QString key = Paths::standardizedPath(agyHome);
         QCOMPARE(SessionScan::agySessions().value(key), 0);
 
         Terminal::open(Terminal::agyCommand(home, project), TerminalApp::terminal, QStringLiteral("Antigravity · work"));
@@ -71,20 +97,26 @@ private slots:
         QTRY_VERIFY(report.exists());
         QVERIFY(report.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = report.readAll().split('\n');
-        QVERIFY(lines.contains("HOME=" + home.toUtf8()));
+        QVERIFY(lines.contains("HOME=" + agyHome.toUtf8()));
         QVERIFY(lines.contains("cwd=" + project.toUtf8()));
 
-        const QList<pid_t> sessions = agyProcessesOf(home);
+        const QList<pid_t> sessions = agyProcessesOf(agyHome);
         QCOMPARE(sessions.size(), 1);
+        const QStringList environment = ProcessTable::environment(sessions.first());
+        QCOMPARE(environment.contains("GEMINI_API_KEY=from-login-files"), main);
+        QCOMPARE(environment.contains("GOOGLE_CLOUD_PROJECT=from-session"), main);
         QVERIFY(ProcessTable::terminate(sessions.first()));
         QTRY_VERIFY(TestProcesses::isGone(sessions.first()));
         QTRY_COMPARE(SessionScan::agySessions().value(key), 0);
+        qunsetenv("GOOGLE_CLOUD_PROJECT");
     }
 
     void cleanupTestCase()
     {
-        for (pid_t pid : agyProcessesOf(ProfileHome::path(QStringLiteral("work"))))
-            ProcessTable::terminate(pid);
+        const QString agy = QFileInfo(fixture(QStringLiteral("agy/agy"))).canonicalFilePath();
+        for (pid_t pid : ProcessTable::allPids())
+            if (ProcessTable::executable(pid) == agy)
+                ProcessTable::terminate(pid);
     }
 };
 
