@@ -428,6 +428,26 @@ private slots:
         QCOMPARE(m_store->selectedProfile()->color, ProfileColor::teal);
     }
 
+    // The sidebar's scroll bar stays shown while the list is taller than its area.
+    void sidebarScrollBarShownWhenListOverflows_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("all rows fit") << 720 << false;
+        QTest::newRow("rows below the area") << 420 << true;
+    }
+    void sidebarScrollBarShownWhenListOverflows()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, shown);
+        m_view->resize(940, height);
+        QQuickItem *bar = childItem(root(), QStringLiteral("sidebarScrollBar"));
+        QVERIFY(bar);
+        // ScrollBar.AlwaysOn is 2, AlwaysOff 1.
+        QTRY_COMPARE(bar->property("policy").toInt(), shown ? 2 : 1);
+        QTRY_COMPARE(bar->isVisible() && bar->opacity() > 0, shown);
+    }
+
     // At the smallest window the cards lay out inside their borders whatever they show:
     // titles and paths shorten, descriptions and button rows wrap.
     void cardsFitAtMinimumSize_data()
