@@ -173,6 +173,8 @@ void FloatingBar::place()
     m_placing = true;
     m_view->setPosition(FloatingBarFrame::placement(saved, m_view->size(), availableAreas(), primaryArea()));
     m_placing = false;
+    // The saved frame may be of another size than the bar has now.
+    keepOnScreen();
 }
 
 void FloatingBar::click(const QString &profileId)

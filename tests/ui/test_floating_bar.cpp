@@ -194,6 +194,24 @@ private slots:
         QTRY_COMPARE(FloatingBarFrame::load(*Preferences::open()).value_or(QRect()), window->geometry());
     }
 
+    // Saved upright against the right edge, started lying across: the saved top is used and
+    // the wider bar moves in just enough to stay on the screen.
+    void savedFrameOfAnotherSizeStaysOnTheScreen()
+    {
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        f.profiles({"Work", "Acme", "Team"});
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        FloatingBarFrame::save(*Preferences::open(), QRect(area.right() - 59, area.top() + 100, 60, 254));
+        f.store->setFloatingBarHorizontal(true);
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(window);
+        QVERIFY(window->width() > 60);
+        QCOMPARE(window->geometry().right(), area.right());
+        QCOMPARE(window->y(), area.top() + 100);
+    }
+
     // The tooltip sits beside the bar, not over the next badge.
     void badgeToolTipBesideTheBar_data()
     {
