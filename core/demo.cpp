@@ -28,10 +28,13 @@ void ProfileStore::applyDemo()
 {
     const QString home = Paths::realHome();
     const QString root = home + QStringLiteral("/.tandrel/");
+    // A 40-character name, for the look of a name that has to shrink.
+    const bool longName = m_arguments.contains(QStringLiteral("-demo-long-name"));
+    const QString acme = longName ? QStringLiteral("Acme Robotics Firmware and Platform Team") : QStringLiteral("Acme");
     const QList<Profile> list = {
         sample(QStringLiteral("Work"), ProfileColor::coral, ProfileOrigin::tandrel, root + QStringLiteral("work")),
         sample(QStringLiteral("Personal"), ProfileColor::sky, ProfileOrigin::system, home),
-        sample(QStringLiteral("Acme"), ProfileColor::violet, ProfileOrigin::tandrel, root + QStringLiteral("acme")),
+        sample(acme, ProfileColor::violet, ProfileOrigin::tandrel, root + QStringLiteral("acme")),
         sample(QStringLiteral("Sidekick"), ProfileColor::leaf, ProfileOrigin::found, root + QStringLiteral("side-project")),
         sample(QStringLiteral("Team"), ProfileColor::sun, ProfileOrigin::tandrel, root + QStringLiteral("team")),
     };
@@ -46,7 +49,7 @@ void ProfileStore::applyDemo()
     setSessions({{Paths::standardizedPath(list[0].home), 2}, {Paths::standardizedPath(list[2].home), 1}});
     setDesktopOpen({list[0].id, list[1].id});
     setDesktopInstalled(true);
-    setSelection(list[0].id);
+    setSelection(longName ? list[2].id : list[0].id);
 
     const qsizetype select = m_arguments.indexOf(QStringLiteral("-demo-select"));
     if (select >= 0 && select + 1 < m_arguments.size()) {

@@ -15,6 +15,12 @@ mkdir -p "$out"
 views=$(cat <<'TABLE'
 main-selected        | -demo -demo-select Acme     | main        |
 main-empty           | -demo                       | main        | main.selectionCleared=true
+main-minimum-open    | -demo -demo-select Work     | main        | main.atMinimumSize=true
+main-minimum-closed  | -demo -demo-select Team     | main        | main.atMinimumSize=true
+main-minimum-main    | -demo -demo-select Personal | main        | main.atMinimumSize=true
+main-long-name       | -demo -demo-long-name       | main        |
+main-long-name-min   | -demo -demo-long-name       | main        | main.atMinimumSize=true
+row-menu             | -demo -demo-select Acme     | main        | profileMenu.visible=true
 main-star-asking     | -demo -star-test            | main        | starCard.phase=asking
 main-star-thanked    | -demo -star-test            | main        | starCard.phase=thanked
 new-profile-sheet    | -demo -demo-new             | main        |

@@ -52,6 +52,7 @@ const QList<Option> &appOptions()
         {{QStringLiteral("demo-bar-horizontal")}, "Demo mode: show the floating bar lying across.", nullptr, false, true},
         {{QStringLiteral("demo-select")}, "Demo mode: select the profile called <name>.", "name", false, true},
         {{QStringLiteral("demo-new")}, "Demo mode: open the new-profile sheet.", nullptr, false, true},
+        {{QStringLiteral("demo-long-name")}, "Demo mode: give Acme a 40-character name and select it.", nullptr, false, true},
         {{QStringLiteral("star-test")}, "Ask for a star right away (to try the star card).", nullptr, false, true},
     };
     return options;

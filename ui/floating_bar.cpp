@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QJSEngine>
+#include <QLabel>
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickView>
@@ -17,6 +18,21 @@
 #include <QToolTip>
 
 namespace {
+
+QList<QRect> availableAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+std::optional<QRect> primaryArea()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry();
+    return std::nullopt;
+}
 
 void addEntries(QMenu *menu, const QList<BarMenuEntry> &entries, FloatingBar *bar)
 {
@@ -47,6 +63,7 @@ FloatingBar::FloatingBar(ProfileStore *store, QQmlEngine *engine, QObject *paren
 
 FloatingBar::~FloatingBar()
 {
+    delete m_tip;
     delete m_view;
 }
 
@@ -105,6 +122,16 @@ void FloatingBar::build()
     connect(root, &QQuickItem::implicitHeightChanged, this, [this] { QTimer::singleShot(0, this, &FloatingBar::fit); });
     connect(view, &QWindow::xChanged, this, [this] { if (!m_placing) m_saveFrame.start(); });
     connect(view, &QWindow::yChanged, this, [this] { if (!m_placing) m_saveFrame.start(); });
+    // Screens that come, go or change their panels may leave the bar hanging off the edge.
+    const auto keep = [this] { QTimer::singleShot(0, this, &FloatingBar::keepOnScreen); };
+    connect(view, &QWindow::screenChanged, this, keep);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, keep](QScreen *screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, keep);
+        keep();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, keep);
+    for (QScreen *screen : QGuiApplication::screens())
+        connect(screen, &QScreen::availableGeometryChanged, this, keep);
 }
 
 void FloatingBar::fit()
@@ -120,6 +147,22 @@ void FloatingBar::fit()
     m_view->resize(size);
     m_view->setPosition(topLeft);
     m_placing = false;
+    keepOnScreen();
+}
+
+void FloatingBar::keepOnScreen()
+{
+    if (!m_view)
+        return;
+    const QPoint topLeft = m_view->position();
+    const QPoint inside = FloatingBarFrame::keptInside(QRect(topLeft, m_view->size()), availableAreas(), primaryArea());
+    if (inside == topLeft)
+        return;
+    m_placing = true;
+    m_view->setPosition(inside);
+    m_placing = false;
+    // Remembered, so the next start finds the bar where it is now rather than off the screen.
+    m_saveFrame.start();
 }
 
 void FloatingBar::place()
@@ -127,15 +170,11 @@ void FloatingBar::place()
     std::optional<QRect> saved;
     if (m_store && !m_store->demo())
         saved = FloatingBarFrame::load(*Preferences::open());
-    QList<QRect> areas;
-    for (const QScreen *screen : QGuiApplication::screens())
-        areas.append(screen->availableGeometry());
-    std::optional<QRect> primary;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        primary = screen->availableGeometry();
     m_placing = true;
-    m_view->setPosition(FloatingBarFrame::placement(saved, m_view->size(), areas, primary));
+    m_view->setPosition(FloatingBarFrame::placement(saved, m_view->size(), availableAreas(), primaryArea()));
     m_placing = false;
+    // The saved frame may be of another size than the bar has now.
+    keepOnScreen();
 }
 
 void FloatingBar::click(const QString &profileId)
@@ -180,13 +219,41 @@ void FloatingBar::showToolTip(const QString &text, QQuickItem *item)
 {
     if (!item || text.isEmpty())
         return;
-    const QPointF below = item->mapToGlobal(QPointF(item->width() / 2, item->height() + 6));
-    QToolTip::showText(below.toPoint(), text);
+    if (!m_view)
+        return;
+    // Our own tip, since QToolTip puts it below-right of the point, over the next badge.
+    if (!m_tip) {
+        m_tip = new QLabel;
+        m_tip->setObjectName(QStringLiteral("barToolTip"));
+        m_tip->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        m_tip->setForegroundRole(QPalette::ToolTipText);
+        m_tip->setBackgroundRole(QPalette::ToolTipBase);
+        m_tip->setPalette(QToolTip::palette());
+        m_tip->setFont(QToolTip::font());
+        m_tip->setAutoFillBackground(true);
+        m_tip->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_tip->setMargin(4);
+    }
+    m_tip->setText(text);
+    m_tip->adjustSize();
+    const QPointF corner = item->mapToGlobal(QPointF(0, 0));
+    const QRect badge(corner.toPoint(), QSize(qRound(item->width()), qRound(item->height())));
+    const QScreen *screen = m_view->screen();
+    const QRect area = screen ? screen->geometry() : m_view->geometry();
+    const bool horizontal = m_store && m_store->floatingBarHorizontal();
+    m_tip->move(FloatingBarFrame::toolTipPlace(m_view->geometry(), badge, m_tip->size(), horizontal, area));
+    m_tip->show();
 }
 
 void FloatingBar::hideToolTip()
 {
-    QToolTip::hideText();
+    if (m_tip)
+        m_tip->hide();
+}
+
+QWidget *FloatingBar::toolTip() const
+{
+    return m_tip;
 }
 
 void FloatingBar::perform(const BarMenuEntry &entry)

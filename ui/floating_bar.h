@@ -3,6 +3,7 @@
 #include "ui/qml_instance.h"
 #include "ui/bar_menu.h"
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -10,6 +11,7 @@
 
 class ProfileStore;
 class QJSEngine;
+class QWidget;
 class QQmlEngine;
 #include <QQuickItem>
 class QQuickView;
@@ -36,6 +38,8 @@ public:
     // Shows the bar when the store's floatingBar is on, else hides it.
     void update();
     QQuickWindow *window() const;
+    // The badge tooltip's window, once one was shown.
+    QWidget *toolTip() const;
 
     // A badge's click: counted, then the profile's app (or agy when the app is missing) opens.
     Q_INVOKABLE void click(const QString &profileId);
@@ -57,10 +61,12 @@ private:
     void build();
     void fit();
     void place();
+    void keepOnScreen();
 
     QPointer<ProfileStore> m_store;
     QPointer<QQmlEngine> m_engine;
     QQuickView *m_view = nullptr;
+    QPointer<QLabel> m_tip;
     QTimer m_saveFrame;
     bool m_placing = false;
 };

@@ -29,4 +29,13 @@ QPoint defaultTopLeft(const QRect &primaryAvailable, const QSize &size);
 QPoint placement(const std::optional<QRect> &saved, const QSize &size, const QList<QRect> &availableAreas,
                  const std::optional<QRect> &primaryAvailable);
 
+// Where a bar whose size or screens changed goes: its top-left kept while all of it fits on
+// the available area of the screen it is on (the one holding its top-left, else the one it
+// overlaps most, else the primary), otherwise moved just enough to lie inside that area.
+QPoint keptInside(const QRect &frame, const QList<QRect> &availableAreas, const std::optional<QRect> &primaryAvailable);
+
+// A badge's tooltip beside the bar, as an edge panel's is: left of a vertical bar and above a
+// horizontal one, centred on the badge, on the other side where the screen has no room.
+QPoint toolTipPlace(const QRect &bar, const QRect &badge, const QSize &tip, bool horizontal, const QRect &screen);
+
 }

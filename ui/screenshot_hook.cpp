@@ -18,6 +18,17 @@ QQuickWindow *findWindow(const QString &name)
     return nullptr;
 }
 
+// List delegates are visual children only, out of findChild's reach.
+QObject *findInItems(QQuickItem *item, const QString &name)
+{
+    if (QObject *found = item->findChild<QObject *>(name))
+        return found;
+    for (QQuickItem *child : item->childItems())
+        if (QObject *found = child->objectName() == name ? child : findInItems(child, name))
+            return found;
+    return nullptr;
+}
+
 bool applySetting(QQuickWindow *window, const QString &setting)
 {
     const qsizetype dot = setting.indexOf(u'.');
@@ -29,7 +40,7 @@ bool applySetting(QQuickWindow *window, const QString &setting)
     const QString value = setting.mid(equals + 1);
     QObject *target = window->objectName() == object ? window : window->findChild<QObject *>(object);
     if (!target)
-        target = window->contentItem()->findChild<QObject *>(object);
+        target = findInItems(window->contentItem(), object);
     if (!target) {
         fprintf(stderr, "screenshot: no object named %s\n", qPrintable(object));
         return false;

@@ -50,21 +50,6 @@ QJsonObject describe(const ProfileStore &store, const Profile &p)
     return object;
 }
 
-QByteArray json(const ProfileStore &store)
-{
-    QJsonArray profiles;
-    for (const Profile &p : store.profiles())
-        profiles.append(describe(store, p));
-    QJsonObject root;
-    const auto selection = store.selection();
-    root.insert(QStringLiteral("selection"), selection ? QJsonValue(selection->toString(QUuid::WithoutBraces).toUpper())
-                                                       : QJsonValue(QJsonValue::Null));
-    root.insert(QStringLiteral("desktopInstalled"), store.desktopInstalled());
-    root.insert(QStringLiteral("ideInstalled"), store.ideInstalled());
-    root.insert(QStringLiteral("profiles"), profiles);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
-}
-
 QString signedInText(const ProfileStore &store, const Profile &p)
 {
     const auto auth = store.auth().constFind(p.id);
@@ -116,6 +101,21 @@ QString table(const ProfileStore &store)
 }
 
 namespace StatusCommand {
+
+QByteArray json(const ProfileStore &store)
+{
+    QJsonArray profiles;
+    for (const Profile &p : store.profiles())
+        profiles.append(describe(store, p));
+    QJsonObject root;
+    const auto selection = store.selection();
+    root.insert(QStringLiteral("selection"), selection ? QJsonValue(selection->toString(QUuid::WithoutBraces).toUpper())
+                                                       : QJsonValue(QJsonValue::Null));
+    root.insert(QStringLiteral("desktopInstalled"), store.desktopInstalled());
+    root.insert(QStringLiteral("ideInstalled"), store.ideInstalled());
+    root.insert(QStringLiteral("profiles"), profiles);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
 
 bool requested(const QStringList &arguments)
 {

@@ -1,8 +1,15 @@
 // The command line: what it accepts, what it refuses, and that --help, --version and
 // mistakes are answered by the built program without any display.
+#include "core/paths.h"
+#include "core/profile_store.h"
 #include "ui/command_line.h"
+#include "ui/status_command.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -44,11 +51,45 @@ private slots:
             QCOMPARE(line.text, text);
     }
 
+    // --status --json's "active": each way a profile is active on its own, and none.
+    void statusJsonActive_data()
+    {
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<bool>("app");
+        QTest::addColumn<bool>("ide");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("nothing runs") << false << false << false << false;
+        QTest::newRow("an agy session") << true << false << false << true;
+        QTest::newRow("the app open, no agy session") << false << true << false << true;
+        QTest::newRow("the IDE open, no agy session") << false << false << true << true;
+    }
+    void statusJsonActive()
+    {
+        QFETCH(bool, session);
+        QFETCH(bool, app);
+        QFETCH(bool, ide);
+        QFETCH(bool, active);
+        QTemporaryDir home;
+        Paths::overrideRealHomeForTesting(home.path());
+        ProfileStore store({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        const Profile main = store.profiles().value(0);
+        QVERIFY(!main.id.isNull());
+        store.setSessions(session ? QHash<QString, int>{{Paths::standardizedPath(main.home), 1}} : QHash<QString, int>{});
+        store.setDesktopOpen(app ? QSet<QUuid>{main.id} : QSet<QUuid>{});
+        store.setIdeOpen(ide ? QSet<QUuid>{main.id} : QSet<QUuid>{});
+        const QJsonObject row =
+            QJsonDocument::fromJson(StatusCommand::json(store)).object().value("profiles").toArray().first().toObject();
+        QCOMPARE(row.value("sessions").toInt(), session ? 1 : 0);
+        QCOMPARE(row.value("appOpen").toBool(), app);
+        QCOMPARE(row.value("ideOpen").toBool(), ide);
+        QCOMPARE(row.value("active").toBool(!active), active);
+    }
+
     void helpNamesEveryOption()
     {
         const QString usage = readCommandLine({"tandrel-app", "--help"}).text;
         for (const char *option : {"--status", "--json", "--open <name>", "--app", "--ide", "--agy", "--in <folder>", "-demo",
-                                   "-demo-select <name>", "-demo-new", "-demo-bar", "-demo-bar-horizontal", "-star-test"})
+                                   "-demo-select <name>", "-demo-new", "-demo-long-name", "-demo-bar", "-demo-bar-horizontal", "-star-test"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
         QVERIFY(!usage.contains(QLatin1String("--demo")));
         QVERIFY(!usage.contains(QLatin1String("platform")));
@@ -86,7 +127,7 @@ private slots:
             QVERIFY2(start == column, qPrintable(QStringLiteral("out of column: ") + line));
             options += line.startsWith(QLatin1String("  -")) ? 1 : 0;
         }
-        QCOMPARE(options, 16);
+        QCOMPARE(options, 17);
     }
 
     // The real program, with no display at all.

@@ -172,6 +172,85 @@ private slots:
         QTRY_COMPARE(FloatingBarFrame::load(*Preferences::open()).value_or(QRect()).topLeft(), QPoint(200, 210));
     }
 
+    // Turned horizontal at its default place near the right edge, the bar keeps its top but
+    // moves in just enough to stay on the screen, and the next start finds it there.
+    void turningHorizontalKeepsTheBarOnTheScreen()
+    {
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        f.profiles({"Work", "Acme", "Team", "Home"});
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(window);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint start = window->position();
+        QCOMPARE(start.x(), area.x() + area.width() - 96);
+
+        f.store->setFloatingBarHorizontal(true);
+        QTRY_VERIFY(window->width() > 96);
+        QVERIFY2(area.contains(window->geometry()), qPrintable(QDebug::toString(window->geometry())));
+        QCOMPARE(window->geometry().right(), area.right());
+        QCOMPARE(window->y(), start.y());
+        QTRY_COMPARE(FloatingBarFrame::load(*Preferences::open()).value_or(QRect()), window->geometry());
+    }
+
+    // Saved upright against the right edge, started lying across: the saved top is used and
+    // the wider bar moves in just enough to stay on the screen.
+    void savedFrameOfAnotherSizeStaysOnTheScreen()
+    {
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        f.profiles({"Work", "Acme", "Team"});
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        FloatingBarFrame::save(*Preferences::open(), QRect(area.right() - 59, area.top() + 100, 60, 254));
+        f.store->setFloatingBarHorizontal(true);
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(window);
+        QVERIFY(window->width() > 60);
+        QCOMPARE(window->geometry().right(), area.right());
+        QCOMPARE(window->y(), area.top() + 100);
+    }
+
+    // The tooltip sits beside the bar, not over the next badge.
+    void badgeToolTipBesideTheBar_data()
+    {
+        QTest::addColumn<bool>("horizontal");
+        QTest::newRow("vertical: left of it") << false;
+        QTest::newRow("horizontal: above it") << true;
+    }
+    void badgeToolTipBesideTheBar()
+    {
+        QFETCH(bool, horizontal);
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.profiles({"Work", "Acme"});
+        f.store->setFloatingBarHorizontal(horizontal);
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(window);
+        window->setPosition(400, 300);
+        QQuickItem *items = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("barItems"));
+        QVERIFY(items);
+        QQuickItem *badge = items->childItems().value(1);
+        QVERIFY(badge);
+        f.bar->showToolTip(QStringLiteral("Work · 2 agy sessions running"), badge);
+        QWidget *tip = f.bar->toolTip();
+        QVERIFY(tip);
+        QVERIFY(tip->isVisible());
+        const QRect bar = window->geometry();
+        const QRect shown = tip->geometry();
+        if (horizontal) {
+            QCOMPARE(shown.bottom(), bar.top() - 7);
+        } else {
+            QCOMPARE(shown.right(), bar.left() - 7);
+            const QRectF onScreen(badge->mapToGlobal(QPointF(0, 0)), badge->size());
+            QVERIFY(qAbs(shown.center().y() - onScreen.center().y()) <= 1);
+        }
+        f.bar->hideToolTip();
+        QVERIFY(!tip->isVisible());
+    }
+
     void demoModeRemembersNoFrame()
     {
         WindowsFixture f(WindowsFixture::Mode::demo);

@@ -63,6 +63,75 @@ private slots:
         QCOMPARE(FloatingBarFrame::placement(saved, size, screens, primary), expected);
     }
 
+    // A bar that changed its size or its screens: its corner kept while all of it fits.
+    void keptInside_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QPoint>("expected");
+        const QList<QRect> both{laptop, external};
+        const QList<QRect> laptopOnly{laptop};
+        QTest::newRow("fits: corner kept") << QRect(100, 200, 280, 64) << both << QPoint(100, 200);
+        QTest::newRow("touching the right edge") << QRect(1640, 200, 280, 64) << laptopOnly << QPoint(1640, 200);
+        // Turned horizontal at its default place near the right edge of a 1600-wide screen.
+        QTest::newRow("turned horizontal at the edge") << QRect(1504, 340, 280, 64) << QList<QRect>{QRect(0, 0, 1600, 1000)}
+                                                       << QPoint(1600 - 280, 340);
+        QTest::newRow("past the bottom") << QRect(100, 1000, 60, 254) << laptopOnly << QPoint(100, 32 + 1048 - 254);
+        QTest::newRow("under the top panel") << QRect(100, 10, 60, 254) << laptopOnly << QPoint(100, 32);
+        QTest::newRow("past the corner") << QRect(1900, 1070, 280, 64) << laptopOnly << QPoint(1920 - 280, 32 + 1048 - 64);
+        // The corner decides the screen: the bar stays on the one it was on.
+        QTest::newRow("across into the next screen") << QRect(1800, 100, 280, 64) << both << QPoint(1920 - 280, 100);
+        QTest::newRow("on the external screen's edge") << QRect(4400, 1400, 280, 64) << both
+                                                       << QPoint(1920 + 2560 - 280, 1440 - 64);
+        QTest::newRow("corner off every screen: onto the one it overlaps") << QRect(-100, 300, 280, 64) << laptopOnly
+                                                                             << QPoint(0, 300);
+        QTest::newRow("screen gone: onto the primary") << QRect(4000, 900, 60, 254) << laptopOnly
+                                                       << QPoint(1920 - 60, 32 + 1048 - 254);
+        QTest::newRow("larger than the screen") << QRect(300, 300, 1000, 254) << QList<QRect>{QRect(0, 0, 800, 200)}
+                                                << QPoint(0, 0);
+        QTest::newRow("no screen at all") << QRect(5000, 5000, 60, 254) << QList<QRect>() << QPoint(5000, 5000);
+    }
+    void keptInside()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QPoint, expected);
+        const std::optional<QRect> primary = screens.isEmpty() ? std::nullopt : std::optional(screens.first());
+        QCOMPARE(FloatingBarFrame::keptInside(frame, screens, primary), expected);
+    }
+
+    // Beside the bar, never over the next badge: left of a vertical bar, above a horizontal one.
+    void toolTipPlace_data()
+    {
+        QTest::addColumn<QRect>("bar");
+        QTest::addColumn<QRect>("badge");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<QPoint>("expected");
+        // Badge 40 × 40 at (1514, 400) of a bar at (1504, 340).
+        QTest::newRow("vertical: to the left") << QRect(1504, 340, 60, 254) << QRect(1514, 400, 40, 40) << false
+                                               << QPoint(1504 - 6 - 120, 420 - 12);
+        QTest::newRow("vertical at the left edge: to the right") << QRect(0, 340, 60, 254) << QRect(10, 400, 40, 40)
+                                                                  << false << QPoint(60 + 6, 420 - 12);
+        QTest::newRow("vertical, badge at the top: kept on the screen") << QRect(1504, 0, 60, 254) << QRect(1514, 0, 40, 40)
+                                                                         << false << QPoint(1504 - 6 - 120, 8);
+        QTest::newRow("horizontal: above") << QRect(800, 500, 280, 64) << QRect(860, 510, 40, 40) << true
+                                           << QPoint(880 - 60, 500 - 6 - 24);
+        QTest::newRow("horizontal at the top: below") << QRect(800, 0, 280, 64) << QRect(860, 10, 40, 40) << true
+                                                      << QPoint(880 - 60, 64 + 6);
+        QTest::newRow("horizontal at the right edge: kept on the screen") << QRect(1320, 500, 280, 64)
+                                                                           << QRect(1550, 510, 40, 40) << true
+                                                                           << QPoint(1600 - 120, 500 - 6 - 24);
+    }
+    void toolTipPlace()
+    {
+        QFETCH(QRect, bar);
+        QFETCH(QRect, badge);
+        QFETCH(bool, horizontal);
+        QFETCH(QPoint, expected);
+        const QRect screen(0, 0, 1600, 1000);
+        QCOMPARE(FloatingBarFrame::toolTipPlace(bar, badge, QSize(120, 24), horizontal, screen), expected);
+    }
+
     // What the preferences file holds, as written by an earlier run or by hand.
     void storedFrame_data()
     {

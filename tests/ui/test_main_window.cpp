@@ -1,6 +1,7 @@
 #include "core/paths.h"
 #include "homes/profile_home.h"
 #include "core/profile_store.h"
+#include "core/profiles_file.h"
 #include "ui/app_shell.h"
 #include "ui/profile_actions.h"
 #include "ui/store_singleton.h"
@@ -105,6 +106,34 @@ QQuickItem *shownItem(QObject *root, const QString &objectName)
         if (auto *item = qobject_cast<QQuickItem *>(object); item && item->window() && item->isVisible())
             return item;
     return nullptr;
+}
+
+
+// Where a visible item of a card reaches past the card's inner edge (inside its 2-wide
+// border), as "Type 'text' [rect]" lines; a Text counts with its whole laid-out text.
+void overflowing(QQuickItem *card, QQuickItem *item, QStringList &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible() || child->opacity() == 0)
+            continue;
+        // The card's own shadow, face and border.
+        if (item == card && child->inherits("QQuickRectangle"))
+            continue;
+        qreal width = child->width();
+        const QVariant content = child->property("contentWidth");
+        if (content.isValid() && (child->inherits("QQuickText") || child->inherits("QQuickTextInput")))
+            width = std::max(width, content.toReal());
+        if (width > 0 && child->height() > 0) {
+            const QRectF rect = child->mapRectToItem(card, QRectF(0, 0, width, child->height()));
+            const QRectF inner = QRectF(0, 0, card->width(), card->height()).adjusted(2, 2, -2, -2);
+            if (!inner.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
+                out.append(QStringLiteral("%1 '%2' [%3, %4 %5×%6] in %7×%8")
+                               .arg(QString::fromLatin1(child->metaObject()->className()), child->property("text").toString())
+                               .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                               .arg(card->width()).arg(card->height()));
+        }
+        overflowing(card, child, out);
+    }
 }
 
 }
@@ -397,6 +426,171 @@ private slots:
         QCOMPARE(m_store->profiles().size(), 6);
         QCOMPARE(m_store->selectedProfile()->name, QStringLiteral("Client"));
         QCOMPARE(m_store->selectedProfile()->color, ProfileColor::teal);
+    }
+
+    // The sidebar's scroll bar stays shown while the list is taller than its area.
+    void sidebarScrollBarShownWhenListOverflows_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("all rows fit") << 720 << false;
+        QTest::newRow("rows below the area") << 420 << true;
+    }
+    void sidebarScrollBarShownWhenListOverflows()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, shown);
+        m_view->resize(940, height);
+        QQuickItem *bar = childItem(root(), QStringLiteral("sidebarScrollBar"));
+        QVERIFY(bar);
+        // ScrollBar.AlwaysOn is 2, AlwaysOff 1.
+        QTRY_COMPARE(bar->property("policy").toInt(), shown ? 2 : 1);
+        QTRY_COMPARE(bar->isVisible() && bar->opacity() > 0, shown);
+    }
+
+    // At the smallest window the cards lay out inside their borders whatever they show:
+    // titles and paths shorten, descriptions and button rows wrap.
+    void cardsFitAtMinimumSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("appInstalled");
+        QTest::newRow("open, with the IDE and a long start folder") << "Work" << true << true;
+        QTest::newRow("closed, signed out") << "Team" << false << true;
+        QTest::newRow("main profile, open") << "Personal" << true << true;
+        QTest::newRow("app not installed") << "Acme" << false << false;
+    }
+    void cardsFitAtMinimumSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, open);
+        QFETCH(bool, appInstalled);
+        const Profile chosen = profile(name);
+        m_store->setDesktopInstalled(appInstalled);
+        m_store->setIdeInstalled(true);
+        m_store->setDesktopOpen(open ? QSet<QUuid>{chosen.id} : QSet<QUuid>{});
+        m_store->setIdeOpen(open ? QSet<QUuid>{chosen.id} : QSet<QUuid>{});
+        m_store->setSessions(open ? QHash<QString, int>{{Paths::standardizedPath(chosen.home), 12}} : QHash<QString, int>{});
+        m_store->setSelection(chosen.id);
+        m_view->resize(940, 640);
+        QTRY_VERIFY(detail());
+        QTRY_COMPARE(detail()->width(), 940.0 - 274);
+        if (open)
+            detail()->setProperty("folder", m_home.path() + QStringLiteral("/projects/a-rather-long-client-folder/with/deeper/parts"));
+        for (const char *cardName : {"appCard", "agyCard", "accountCard"}) {
+            QQuickItem *card = shownItem(detail(), QString::fromLatin1(cardName));
+            QVERIFY2(card, cardName);
+            // Let the layouts settle (a wrapped row changes the card's height once).
+            QStringList out;
+            QTRY_VERIFY2((out.clear(), overflowing(card, card, out), out.isEmpty()),
+                         qPrintable(QString::fromLatin1(cardName) + QStringLiteral(":\n") + out.join(QLatin1Char('\n'))));
+        }
+    }
+
+    // The name in the header: full size while it fits, then smaller down to 40 %, with the
+    // tracking scaled alike, then cut short.
+    void nameShrinksThenElides_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("shrunk");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "Acme" << 940 << false << false;
+        QTest::newRow("longer, wide window") << "Acme Robotics" << 1600 << false << false;
+        QTest::newRow("longer, smallest window") << "Acme Robotics" << 940 << true << false;
+        QTest::newRow("42 characters") << "Acme Robotics Firmware and Platform Team 2" << 940 << true << true;
+    }
+    void nameShrinksThenElides()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, windowWidth);
+        QFETCH(bool, shrunk);
+        QFETCH(bool, elided);
+        Profile acme = profile(QStringLiteral("Acme"));
+        acme.name = name;
+        m_store->update(acme);
+        m_store->setSelection(acme.id);
+        m_view->resize(windowWidth, 720);
+        QTRY_VERIFY(detail());
+        QTRY_COMPARE(detail()->width(), windowWidth - 274.0);
+        QQuickItem *header = shownItem(detail(), QStringLiteral("detailHeader"));
+        QQuickItem *text = shownItem(header, QStringLiteral("profileName"));
+        QVERIFY(text);
+        QTRY_COMPARE(text->property("text").toString(), name);
+        const QFont font = text->property("font").value<QFont>();
+        const qreal pixels = font.pointSizeF() * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72;
+        if (shrunk) {
+            QVERIFY2(pixels < 76 - 0.5, qPrintable(QString::number(pixels)));
+            QVERIFY2(pixels >= 76 * 0.4 - 0.01, qPrintable(QString::number(pixels)));
+        } else {
+            QVERIFY2(qAbs(pixels - 76) < 0.5, qPrintable(QString::number(pixels)));
+        }
+        QVERIFY(qAbs(font.letterSpacing() - (-2.4 * pixels / 76)) < 0.01);
+        QCOMPARE(text->property("truncated").toBool(), elided);
+        // Whether shrunk or cut short, the name stays inside the header's face.
+        const QRectF shown = text->mapRectToItem(header, QRectF(0, 0, text->property("contentWidth").toReal(), text->height()));
+        QVERIFY2(shown.right() <= header->width() - 2, qPrintable(QDebug::toString(shown)));
+    }
+
+    // The delete confirmation over a real home: its texts, and which choice keeps the folder.
+    void deleteConfirmation_data()
+    {
+        QTest::addColumn<QString>("choice");  // a button's text, or "Escape"
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("trashed");
+        QTest::newRow("remove from Tandrel") << "Remove from Tandrel" << true << false;
+        QTest::newRow("remove to the Trash") << "Remove and move its folder to the Trash" << true << true;
+        QTest::newRow("cancel") << "Cancel" << false << false;
+        QTest::newRow("escape") << "Escape" << false << false;
+    }
+    void deleteConfirmation()
+    {
+        QFETCH(QString, choice);
+        QFETCH(bool, removed);
+        QFETCH(bool, trashed);
+        load({QStringLiteral("tandrel-app")});
+        const QString folder = QStringLiteral("scratch-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QList<Profile> list{m_store->profiles().value(0)};
+        Profile scratch = list.first();
+        scratch.id = QUuid::createUuid();
+        scratch.name = QStringLiteral("Scratch");
+        scratch.origin = ProfileOrigin::tandrel;
+        scratch.home = m_home.path() + QStringLiteral("/.tandrel/") + folder;
+        QVERIFY(QDir().mkpath(scratch.home));
+        QFile marker(scratch.home + QLatin1Char('/') + ProfileHome::markerFileName);
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        list.append(scratch);
+        ProfilesFile::write(Paths::profilesFilePath(), list);
+        m_store->setProfiles(list);
+        m_store->setSelection(scratch.id);
+        QTRY_VERIFY(detail());
+        QTRY_COMPARE(detail()->property("entry").value<QObject *>()->property("name").toString(), QStringLiteral("Scratch"));
+
+        detail()->setProperty("confirmDelete", true);
+        QObject *dialog = childObject(detail(), QStringLiteral("deleteConfirmation"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(childItem(dialog, QStringLiteral("deleteTitle"))->property("text").toString(), QStringLiteral("Delete Scratch?"));
+        QStringList buttons;
+        QQuickItem *chosen = nullptr;
+        for (QQuickItem *button : childItem(dialog, QStringLiteral("deleteChoices"))->childItems()) {
+            buttons.append(button->property("text").toString());
+            if (buttons.last() == choice)
+                chosen = button;
+        }
+        QCOMPARE(buttons, (QStringList{"Remove from Tandrel", "Remove and move its folder to the Trash", "Cancel"}));
+
+        if (chosen)
+            QMetaObject::invokeMethod(chosen, "clicked");
+        else
+            QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(detail() ? detail()->property("confirmDelete").toBool() : false, false);
+        QCOMPARE(m_store->profileWithId(scratch.id).has_value(), !removed);
+        QCOMPARE(QFile::exists(scratch.home + QLatin1Char('/') + ProfileHome::markerFileName), !trashed);
+        QCOMPARE(QFile::exists(m_home.path() + QStringLiteral("/.local/share/Trash/files/") + folder), trashed);
+        QVERIFY(m_store->error().isEmpty());
     }
 
     // A creation the store refuses (a folder of that name that is no profile) keeps the sheet

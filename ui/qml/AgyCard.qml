@@ -104,7 +104,10 @@ InkCard {
             color: Theme.muted
         }
         Item { Layout.fillHeight: true }
-        RowLayout {
+        // Wraps onto a second line where the card is too narrow for one.
+        Flow {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
             spacing: 8
             PillButton {
                 kind: "ink"

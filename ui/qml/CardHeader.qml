@@ -27,13 +27,17 @@ RowLayout {
             color: Theme.ink
         }
     }
+    // In a narrow card the title gives way (elides) before the status does.
     Text {
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
         text: cardHeader.title
         font: Theme.font(Theme.titleFace, 24, -0.6)
         color: Theme.ink
+        elide: Text.ElideRight
+        maximumLineCount: 1
         Accessible.role: Accessible.Heading
     }
-    Item { Layout.fillWidth: true }
     Text {
         visible: cardHeader.status !== ""
         text: cardHeader.status

@@ -6,6 +6,7 @@ import Tandrel
 // "Delete <name>?" with its three choices; any choice or closing it ends the confirmation.
 Dialog {
     id: confirmation
+    objectName: "deleteConfirmation"
 
     required property string name
     required property string home
@@ -33,6 +34,7 @@ Dialog {
         Accessible.role: Accessible.Dialog
         Accessible.name: "Delete " + confirmation.name + "?"
         Text {
+            objectName: "deleteTitle"
             Layout.fillWidth: true
             text: "Delete " + confirmation.name + "?"
             font: Theme.font(Theme.titleFace, 22, -0.4)
@@ -47,6 +49,7 @@ Dialog {
             color: Theme.ink
         }
         ColumnLayout {
+            objectName: "deleteChoices"
             Layout.topMargin: 6
             Layout.fillWidth: true
             spacing: 8

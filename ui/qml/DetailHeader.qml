@@ -86,19 +86,28 @@ InkCard {
                 }
                 Text {
                     id: nameText
+                    objectName: "profileName"
+                    // Shrinks down to 40 % of its size before it is cut short; the tracking
+                    // shrinks with it. Text's own fitting cannot scale the tracking, so the
+                    // size is worked out from the name's width at full size.
+                    readonly property real fit: naturalWidth.advanceWidth > 0
+                        ? Math.max(0.4, Math.min(1, (width - 1) / naturalWidth.advanceWidth)) : 1
                     Layout.fillWidth: true
                     Layout.preferredHeight: 76 * 1.15
                     text: header.entry.name
-                    font: Theme.font(Theme.titleFace, 76, -2.4)
+                    font: Theme.font(Theme.titleFace, 76 * nameText.fit, -2.4 * nameText.fit)
                     color: header.textColor
-                    // Shrinks down to 40 % of its size before it is cut short.
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.ceil(76 * 0.4)
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     verticalAlignment: Text.AlignBottom
                     Accessible.role: Accessible.Heading
                     Accessible.name: header.entry.name
+
+                    TextMetrics {
+                        id: naturalWidth
+                        font: Theme.font(Theme.titleFace, 76, -2.4)
+                        text: header.entry.name
+                    }
                 }
                 Text {
                     Layout.fillWidth: true

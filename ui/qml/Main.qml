@@ -13,16 +13,18 @@ ApplicationWindow {
     visible: true
     color: Theme.paper
 
-    // Show the tray panel, the settings window or an update check, or clear the selection,
-    // when set (the screenshot script uses them).
+    // Show the tray panel, the settings window or an update check, clear the selection or
+    // take the smallest size, when set (the screenshot script uses them).
     property bool trayPanelShown: false
     property bool settingsShown: false
     property bool selectionCleared: false
     property bool updateCheckShown: false
+    property bool atMinimumSize: false
     onTrayPanelShownChanged: if (trayPanelShown) TrayPanel.showPanel()
     onSettingsShownChanged: if (settingsShown) SettingsWindow.show()
     onSelectionClearedChanged: if (selectionCleared) ProfileActions.select("")
     onUpdateCheckShownChanged: if (updateCheckShown) Updates.checkNow()
+    onAtMinimumSizeChanged: if (atMinimumSize) { width = minimumWidth; height = minimumHeight }
 
     // The notice takes its own strip below the content, so it covers nothing.
     ContentView {

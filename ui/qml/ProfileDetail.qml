@@ -43,6 +43,7 @@ Item {
 
             Item { Layout.preferredHeight: 44 - 26 }
             DetailHeader {
+                objectName: "detailHeader"
                 Layout.fillWidth: true
                 entry: detail.entry
                 onOpenMain: detail.openMain()
@@ -52,15 +53,18 @@ Item {
                 Layout.fillWidth: true
                 spacing: 20
                 AppCard {
+                    objectName: "appCard"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    Layout.alignment: Qt.AlignTop
+                    // Side by side at one height, whichever needs more.
+                    Layout.fillHeight: true
                     entry: detail.entry
                 }
                 AgyCard {
+                    objectName: "agyCard"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    Layout.alignment: Qt.AlignTop
+                    Layout.fillHeight: true
                     entry: detail.entry
                     folder: detail.folder
                     copied: detail.copied
@@ -75,6 +79,7 @@ Item {
                 }
             }
             AccountCard {
+                objectName: "accountCard"
                 Layout.fillWidth: true
                 entry: detail.entry
             }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tandrel
 
 // A sidebar row's context menu; its items follow what is installed and open.
-Menu {
+InkMenu {
     id: menu
 
     required property string profileId
@@ -11,24 +11,24 @@ Menu {
     required property bool ideOpen
     required property bool barHidden
 
-    MenuItem {
+    InkMenuItem {
         text: menu.desktopOpen ? "Bring Antigravity to Front" : "Open Antigravity App"
         visible: Store.desktopInstalled
         height: visible ? implicitHeight : 0
         onTriggered: ProfileActions.openApp(menu.profileId)
     }
-    MenuItem {
+    InkMenuItem {
         text: "Open agy in " + ProfileActions.terminalName
         onTriggered: ProfileActions.openAgy(menu.profileId)
     }
-    MenuItem {
+    InkMenuItem {
         text: menu.ideOpen ? "Bring Antigravity IDE to Front" : "Open Antigravity IDE"
         visible: Store.ideInstalled
         height: visible ? implicitHeight : 0
         onTriggered: ProfileActions.openIde(menu.profileId)
     }
-    MenuSeparator {}
-    MenuItem {
+    InkMenuSeparator {}
+    InkMenuItem {
         text: menu.barHidden ? "Show in Floating Bar" : "Hide from Floating Bar"
         onTriggered: ProfileActions.toggleBarHidden(menu.profileId)
     }

@@ -70,7 +70,11 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             Accessible.role: Accessible.List
             Accessible.name: "Profiles"
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // Shown whenever the list is taller than its area, not only while it scrolls.
+            ScrollBar.vertical: ScrollBar {
+                objectName: "sidebarScrollBar"
+                policy: list.contentHeight + list.topMargin + list.bottomMargin > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
 
             // Arrow keys move the selection; Return opens it as a double click would.
             onCurrentIndexChanged: {
