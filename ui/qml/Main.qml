@@ -23,6 +23,15 @@ ApplicationWindow {
     onSettingsShownChanged: if (settingsShown) SettingsWindow.show()
     onSelectionClearedChanged: if (selectionCleared) ProfileActions.select("")
     onUpdateCheckShownChanged: if (updateCheckShown) Updates.checkNow()
+    // Moves the keyboard focus this many Tab steps from the start (the screenshot script
+    // shows focus rings with it).
+    property int tabs: 0
+    onTabsChanged: {
+        let item = window.contentItem
+        for (let i = 0; i < tabs; ++i)
+            item = item.nextItemInFocusChain(true)
+        item.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     // The notice takes its own strip below the content, so it covers nothing.
     ContentView {
