@@ -37,7 +37,8 @@ inline void walk(QQuickItem *item, QStringList &unnamed)
     if (!item || !item->isVisible())
         return;
     const bool clickable = item->inherits("QQuickAbstractButton");
-    if ((item->activeFocusOnTab() || clickable) && !spoken(item))
+    // A disabled field (a picker's text that cannot be edited) never takes the focus.
+    if (((item->activeFocusOnTab() && item->isEnabled()) || clickable) && !spoken(item))
         unnamed << describe(item);
     const bool handler = std::any_of(item->children().cbegin(), item->children().cend(), [](QObject *child) {
         return child->inherits("QQuickTapHandler") && child->property("enabled").toBool();

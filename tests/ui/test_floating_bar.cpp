@@ -221,7 +221,8 @@ private slots:
         f.store->setFloatingBar(true);
         f.bar->update();
         QVERIFY(QTest::qWaitForWindowExposed(f.bar->window()));
-        QCOMPARE(AccessibleNames::unnamedItems(f.bar->window()), QStringList());
+        const QStringList unnamed = AccessibleNames::unnamedItems(f.bar->window());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
 
     void frameIsRestoredOnlyWhenOnAScreen_data()

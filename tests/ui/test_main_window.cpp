@@ -426,7 +426,8 @@ private slots:
         QVERIFY(menu);
         QMetaObject::invokeMethod(menu, "open");
         QTRY_VERIFY(menu->property("opened").toBool());
-        QCOMPARE(AccessibleNames::unnamedItems(m_view.get()), QStringList());
+        const QStringList unnamed = AccessibleNames::unnamedItems(m_view.get());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
         QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rowOf(root(), QStringLiteral("Work")));
         QVERIFY(row);
         QCOMPARE(row->role(), QAccessible::ListItem);

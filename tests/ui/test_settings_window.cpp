@@ -168,7 +168,8 @@ private slots:
         WindowsFixture f(WindowsFixture::Mode::demo);
         f.settings->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.settings->window()));
-        QCOMPARE(AccessibleNames::unnamedItems(f.settings->window()), QStringList());
+        const QStringList unnamed = AccessibleNames::unnamedItems(f.settings->window());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
 };
 

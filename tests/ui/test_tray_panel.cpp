@@ -194,7 +194,8 @@ private slots:
         f.profiles({"Work", "Acme"});
         f.tray->showPanel();
         QVERIFY(QTest::qWaitForWindowExposed(f.tray->window()));
-        QCOMPARE(AccessibleNames::unnamedItems(f.tray->window()), QStringList());
+        const QStringList unnamed = AccessibleNames::unnamedItems(f.tray->window());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
 };
 
