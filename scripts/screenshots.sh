@@ -26,6 +26,8 @@ focus-list           | -demo -demo-select Acme     | main        | main.tabs=3
 focus-bar-switch     | -demo -demo-select Acme     | main        | main.tabs=4
 focus-new-profile    | -demo -demo-select Acme     | main        | main.tabs=5
 focus-detail-pill    | -demo -demo-select Acme     | main        | main.tabs=6
+focus-reveal         | -demo -demo-select Acme     | main        | main.tabs=8
+focus-start-in       | -demo -demo-select Acme     | main        | main.tabs=10
 about                | -demo                       | main        | about.visible=true
 folder-chooser       | -demo -demo-select Acme     | main        | folderChooser.visible=true
 bar-vertical         | -demo -demo-bar             | floatingBar |
