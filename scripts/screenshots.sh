@@ -26,6 +26,14 @@ main-star-thanked    | -demo -star-test            | main        | starCard.phas
 new-profile-sheet    | -demo -demo-new             | main        |
 delete-confirmation  | -demo -demo-select Acme     | main        | profileDetail.confirmDelete=true
 primary-menu         | -demo -demo-select Acme     | main        | primaryMenu.visible=true
+focus-menu-button    | -demo -demo-select Acme     | main        | main.tabs=1
+focus-refresh        | -demo -demo-select Acme     | main        | main.tabs=2
+focus-list           | -demo -demo-select Acme     | main        | main.tabs=3
+focus-bar-switch     | -demo -demo-select Acme     | main        | main.tabs=4
+focus-new-profile    | -demo -demo-select Acme     | main        | main.tabs=5
+focus-detail-pill    | -demo -demo-select Acme     | main        | main.tabs=6
+focus-reveal         | -demo -demo-select Acme     | main        | main.tabs=8
+focus-start-in       | -demo -demo-select Acme     | main        | main.tabs=10
 about                | -demo                       | main        | about.visible=true
 folder-chooser       | -demo -demo-select Acme     | main        | folderChooser.visible=true
 bar-vertical         | -demo -demo-bar             | floatingBar |

@@ -191,7 +191,7 @@ void FloatingBar::click(const QString &profileId)
         m_store->openAgy(*profile);
 }
 
-void FloatingBar::showMenu(const QString &profileId)
+void FloatingBar::showMenu(const QString &profileId, QQuickItem *at)
 {
     if (!m_store)
         return;
@@ -200,7 +200,8 @@ void FloatingBar::showMenu(const QString &profileId)
     auto *menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     addEntries(menu, profile ? BarMenu::badgeEntries(*m_store, *profile) : BarMenu::entries(*m_store), this);
-    menu->popup(QCursor::pos());
+    // Opened from the keyboard: below the badge, since the pointer may be anywhere.
+    menu->popup(at ? at->mapToGlobal(QPointF(0, at->height())).toPoint() : QCursor::pos());
 }
 
 bool FloatingBar::startMove()

@@ -43,8 +43,9 @@ public:
 
     // A badge's click: counted, then the profile's app (or agy when the app is missing) opens.
     Q_INVOKABLE void click(const QString &profileId);
-    // The badge's menu for a profile id, the bar's own menu for an empty one, at the pointer.
-    Q_INVOKABLE void showMenu(const QString &profileId);
+    // The badge's menu for a profile id, the bar's own menu for an empty one, at the pointer
+    // or below `at`.
+    Q_INVOKABLE void showMenu(const QString &profileId, QQuickItem *at = nullptr);
     // Drag by the background: false when the window system cannot move it for us.
     Q_INVOKABLE bool startMove();
     Q_INVOKABLE void moveBy(double dx, double dy);

@@ -85,6 +85,7 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile) const
     set(BarTooltipRole, barTooltip(profile.name, auth, sessions));
     set(PanelStatusRole, panelStatus(auth));
     set(AppDataFolderRole, AntigravityDesktop::dataFolder(profile, AntigravityDesktop::Kind::app));
+    set(AccessibleNameRole, accessibleName(profile.name, auth, desktop, ide, sessions));
     return row;
 }
 
@@ -196,6 +197,7 @@ QHash<int, QByteArray> ProfileListModel::roleNames() const
         {BarTooltipRole, "barTooltip"},
         {PanelStatusRole, "panelStatus"},
         {AppDataFolderRole, "appDataFolder"},
+        {AccessibleNameRole, "accessibleName"},
     };
     return names;
 }

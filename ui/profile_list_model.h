@@ -42,6 +42,7 @@
 //   barTooltip      string   floating bar badge tooltip
 //   panelStatus     string   tray panel status line; empty means no line
 //   appDataFolder   string   the Antigravity app's data folder for the profile
+//   accessibleName  string   what a screen reader says for the profile's row or badge
 class ProfileListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -79,6 +80,7 @@ public:
         BarTooltipRole,
         PanelStatusRole,
         AppDataFolderRole,
+        AccessibleNameRole,
         EndRole
     };
     Q_ENUM(Role)

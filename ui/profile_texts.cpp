@@ -100,6 +100,23 @@ QString runningSummary(bool desktopOpen, bool ideOpen, int sessions)
     return parts.join(separator);
 }
 
+QString accessibleName(const QString &name, const std::optional<AgyAuth> &auth, bool desktopOpen, bool ideOpen,
+                       int sessions)
+{
+    QStringList parts{name};
+    if (const QString chip = chipText(auth); !chip.isEmpty())
+        parts.append(chip);
+    if (desktopOpen)
+        parts.append(QStringLiteral("app open"));
+    if (ideOpen)
+        parts.append(QStringLiteral("IDE open"));
+    if (sessions == 1)
+        parts.append(QStringLiteral("1 agy session running"));
+    else if (sessions > 1)
+        parts.append(QStringLiteral("%1 agy sessions running").arg(sessions));
+    return parts.join(QStringLiteral(", "));
+}
+
 QString sessionTooltip(int sessions)
 {
     return sessions >= 2 ? QStringLiteral("%1 agy sessions running").arg(sessions) : QString();

@@ -46,6 +46,11 @@ QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int 
 // "Signed in"; or "Not signed in".
 QString panelStatus(const std::optional<AgyAuth> &auth);
 
+// What a screen reader says for a profile's row or badge: "Work, Gemini Enterprise, app open,
+// 2 agy sessions running"; the sign-in part only once read.
+QString accessibleName(const QString &name, const std::optional<AgyAuth> &auth, bool desktopOpen, bool ideOpen,
+                       int sessions);
+
 // Tray panel header count: "N running".
 QString runningCount(int activeProfiles);
 

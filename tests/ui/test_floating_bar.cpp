@@ -1,15 +1,40 @@
 #include "windows_fixture.h"
 
+#include "accessible_names.h"
+
 #include "ui/bar_menu.h"
 #include "ui/floating_bar_frame.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QtTest>
 
 namespace {
 using Action = BarMenuEntry::Action;
+
+QMenu *shownMenu()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+QList<QQuickItem *> badges(QQuickWindow *window)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> todo{window->contentItem()};
+    while (!todo.isEmpty()) {
+        QQuickItem *item = todo.takeFirst();
+        if (item->objectName() == QLatin1String("barIcon"))
+            found.append(item);
+        todo.append(item->childItems());
+    }
+    return found;
+}
 
 // A menu as lines: "text" or "text -> action", submenu entries indented, "--" for a divider.
 QStringList lines(const QList<BarMenuEntry> &entries, const QString &indent = {})
@@ -143,6 +168,61 @@ private slots:
         QCOMPARE(f.bar->window(), window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->position(), QPoint(120, 80));
+    }
+
+    // A badge with keyboard focus opens its menu on the Menu key and Shift+F10, below itself.
+    void keyboardOpensBadgeMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+    }
+    void keyboardOpensBadgeMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.profiles({"Work", "Acme"});
+        f.store->setDesktopInstalled(false);
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Away from the screen's edges, so the menu need not move to fit.
+        window->setPosition(100, 100);
+        QTRY_COMPARE(window->position(), QPoint(100, 100));
+        const QList<QQuickItem *> shown = badges(window);
+        QCOMPARE(shown.size(), 3);
+        QQuickItem *work = shown[1];
+        work->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(work->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (!opens) {
+            QCoreApplication::processEvents();
+            QVERIFY(!shownMenu());
+            return;
+        }
+        QTRY_VERIFY(shownMenu());
+        QMenu *menu = shownMenu();
+        QCOMPARE(menu->actions().value(1)->text(), QStringLiteral("Hide Work from Bar"));
+        const QPoint below = work->mapToGlobal(QPointF(0, work->height())).toPoint();
+        QVERIFY2((menu->pos() - below).manhattanLength() < 8, "the menu opened away from the badge");
+        menu->close();
+    }
+
+    void everyControlIsNamed()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.profiles({"Work", "Acme"});
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QVERIFY(QTest::qWaitForWindowExposed(f.bar->window()));
+        const QStringList unnamed = AccessibleNames::unnamedItems(f.bar->window());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
 
     void frameIsRestoredOnlyWhenOnAScreen_data()

@@ -1,3 +1,4 @@
+#include "accessible_names.h"
 #include "core/paths.h"
 #include "homes/profile_home.h"
 #include "core/profile_store.h"
@@ -159,6 +160,42 @@ class TestMainWindow : public QObject
     QObject *sheet() const { return childObject(m_view->contentItem(), QStringLiteral("newProfileSheet")); }
     QQuickItem *detail() const { return shownItem(root(), QStringLiteral("profileDetail")); }
 
+    QQuickItem *list() const { return childItem(root(), QStringLiteral("profileList")); }
+
+    void clickRow(const QString &name)
+    {
+        QQuickItem *row = rowOf(root(), name);
+        QVERIFY(row);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, row->mapToScene(QPointF(60, row->height() / 2)).toPoint());
+    }
+
+    // The demo's five and `extra` more, the view at the smallest main window size, so the
+    // list runs past the sidebar.
+    void addProfiles(int extra)
+    {
+        QList<Profile> all = m_store->profiles();
+        for (int i = 1; i <= extra; ++i) {
+            Profile added = profile(QStringLiteral("Acme"));
+            added.id = QUuid::createUuid();
+            added.name = QStringLiteral("Extra %1").arg(i);
+            added.home += QString::number(i);
+            all.append(added);
+        }
+        m_store->setProfiles(all);
+        m_view->resize(940, 640);
+    }
+
+    // The selected row lies wholly inside the list's visible area.
+    bool selectedRowInView() const
+    {
+        const std::optional<Profile> selected = m_store->selectedProfile();
+        QQuickItem *row = selected ? rowOf(root(), selected->name) : nullptr;
+        if (!row || !row->isVisible())
+            return false;
+        const QRectF shown = row->mapRectToItem(list(), QRectF(0, 0, row->width(), row->height()));
+        return shown.top() >= 0 && shown.bottom() <= list()->height();
+    }
+
     void typeName(const QString &text)
     {
         auto *field = childItem(sheet(), QStringLiteral("nameField"));
@@ -314,6 +351,116 @@ private slots:
         QVERIFY(show);
         QMetaObject::invokeMethod(show, "triggered");
         QCOMPARE(profile(QStringLiteral("Acme")).barHidden, std::nullopt);
+    }
+
+    // A click gives the list the keyboard: the arrows move on from the clicked row, and a
+    // click shows no focus ring.
+    void clickFocusesTheList()
+    {
+        clickRow(QStringLiteral("Acme"));
+        QTRY_VERIFY(list()->hasActiveFocus());
+        QCOMPARE(m_store->selectedProfile()->name, QStringLiteral("Acme"));
+        QVERIFY(!rowOf(root(), QStringLiteral("Acme"))->property("focusShown").toBool());
+        QTest::keyClick(m_view.get(), Qt::Key_Down);
+        QCOMPARE(m_store->selectedProfile()->name, QStringLiteral("Sidekick"));
+        QTest::keyClick(m_view.get(), Qt::Key_Up);
+        QTest::keyClick(m_view.get(), Qt::Key_Up);
+        QCOMPARE(m_store->selectedProfile()->name, QStringLiteral("Personal"));
+    }
+
+    // However a profile is selected, its row scrolls into the sidebar.
+    void selectedRowStaysInView_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("selected elsewhere (Ctrl+1…9, the bar)") << "store";
+        QTest::newRow("arrows, after a selection elsewhere") << "arrows";
+        QTest::newRow("created in the sheet") << "create";
+        QTest::newRow("back to the first") << "first";
+    }
+    void selectedRowStaysInView()
+    {
+        QFETCH(QString, how);
+        addProfiles(16);
+        const QString last = QStringLiteral("Extra 16");
+        QTRY_VERIFY(rowOf(root(), QStringLiteral("Work")));
+        QVERIFY(!rowOf(root(), last) || !rowOf(root(), last)->isVisible()
+                || rowOf(root(), last)->mapToItem(list(), QPointF(0, 0)).y() > list()->height());
+        if (how == "store" || how == "first") {
+            m_store->setSelection(profile(last).id);
+            QTRY_VERIFY(selectedRowInView());
+            if (how == "first") {
+                m_store->setSelection(profile(QStringLiteral("Work")).id);
+                QTRY_VERIFY(selectedRowInView());
+            }
+        } else if (how == "arrows") {
+            // Arrows first, so the list's own current index has left its binding.
+            clickRow(QStringLiteral("Work"));
+            QTRY_VERIFY(list()->hasActiveFocus());
+            QTest::keyClick(m_view.get(), Qt::Key_Down);
+            m_store->setSelection(profile(QStringLiteral("Extra 10")).id);
+            QTRY_VERIFY(selectedRowInView());
+            for (int i = 0; i < 6; ++i)
+                QTest::keyClick(m_view.get(), Qt::Key_Down);
+            QCOMPARE(m_store->selectedProfile()->name, last);
+            QTRY_VERIFY(selectedRowInView());
+        } else {
+            m_store->setShowNewProfile(true);
+            QTRY_VERIFY(sheet());
+            typeName(QStringLiteral("Client"));
+            QTest::keyClick(m_view.get(), Qt::Key_Return);
+            QTRY_VERIFY(!m_store->showNewProfile());
+            QTRY_COMPARE(m_store->selectedProfile()->name, QStringLiteral("Client"));
+            QTRY_VERIFY(selectedRowInView());
+        }
+    }
+
+    // The Menu key and Shift+F10 open the selected row's menu; F10 alone does not.
+    void keyboardOpensRowMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+    }
+    void keyboardOpensRowMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        clickRow(QStringLiteral("Acme"));
+        QTRY_VERIFY(list()->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_Down);
+        QTest::keyClick(m_view.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // The menu of the row the arrow moved to, not of the one clicked.
+        QObject *sidekick = childObject(rowOf(root(), QStringLiteral("Sidekick")), QStringLiteral("profileMenu"));
+        QObject *acme = childObject(rowOf(root(), QStringLiteral("Acme")), QStringLiteral("profileMenu"));
+        if (opens) {
+            QTRY_VERIFY(sidekick->property("opened").toBool());
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(!sidekick->property("visible").toBool());
+        }
+        QVERIFY(!acme->property("visible").toBool());
+    }
+
+    // What a screen reader meets: every control, row and open menu item has a name and a role.
+    void everyControlIsNamed()
+    {
+        m_store->setSelection(profile(QStringLiteral("Acme")).id);
+        QTRY_VERIFY(detail());
+        QObject *menu = childObject(m_view->contentItem(), QStringLiteral("primaryMenu"));
+        QVERIFY(menu);
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        const QStringList unnamed = AccessibleNames::unnamedItems(m_view.get());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rowOf(root(), QStringLiteral("Work")));
+        QVERIFY(row);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QVERIFY(row->text(QAccessible::Name).startsWith(QStringLiteral("Work, ")));
     }
 
     void detailFollowsSelection_data()

@@ -88,9 +88,9 @@ private slots:
         QTest::addColumn<int>("change");
         QTest::addColumn<int>("row");
         QTest::addColumn<QList<int>>("mustChange");
-        QTest::newRow("a session starts") << 0 << 3 << QList<int>{R::SessionsRole, R::ActiveRole, R::RunningSummaryRole, R::AgyStatusRole, R::BarTooltipRole};
-        QTest::newRow("the IDE opens") << 1 << 3 << QList<int>{R::IdeOpenRole, R::ActiveRole, R::RunningSummaryRole};
-        QTest::newRow("a sign-in is read") << 2 << 4 << QList<int>{R::SignInRole, R::EmailRole, R::ChipTextRole, R::AccountLineRole, R::PanelStatusRole, R::BarTooltipRole};
+        QTest::newRow("a session starts") << 0 << 3 << QList<int>{R::SessionsRole, R::ActiveRole, R::RunningSummaryRole, R::AgyStatusRole, R::BarTooltipRole, R::AccessibleNameRole};
+        QTest::newRow("the IDE opens") << 1 << 3 << QList<int>{R::IdeOpenRole, R::ActiveRole, R::RunningSummaryRole, R::AccessibleNameRole};
+        QTest::newRow("a sign-in is read") << 2 << 4 << QList<int>{R::SignInRole, R::EmailRole, R::ChipTextRole, R::AccountLineRole, R::PanelStatusRole, R::BarTooltipRole, R::AccessibleNameRole};
         QTest::newRow("the selection moves") << 3 << 2 << QList<int>{R::SelectedRole};
     }
     void liveChangesUpdateRowsInPlace()

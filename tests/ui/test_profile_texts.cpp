@@ -113,6 +113,30 @@ private slots:
         QTEST(barTooltip(QStringLiteral("Acme"), auth, sessions), "bar");
     }
 
+    // What a screen reader says for a row or a badge: the sign-in only once read, then what runs.
+    void accessibleNames_data()
+    {
+        QTest::addColumn<Auth>("auth");
+        QTest::addColumn<bool>("app");
+        QTest::addColumn<bool>("ide");
+        QTest::addColumn<int>("sessions");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("not read, nothing runs") << unread << false << false << 0 << "Work";
+        QTest::newRow("plan, two sessions") << both << false << false << 2 << "Work, Google AI Pro, 2 agy sessions running";
+        QTest::newRow("one session is singular") << neither << false << false << 1 << "Work, Signed in, 1 agy session running";
+        QTest::newRow("signed out, app and IDE open") << signedOutWithEmail << true << true << 0
+                                                      << "Work, Not signed in, app open, IDE open";
+        QTest::newRow("everything") << planOnly << true << true << 3 << "Work, Free, app open, IDE open, 3 agy sessions running";
+    }
+    void accessibleNames()
+    {
+        QFETCH(Auth, auth);
+        QFETCH(bool, app);
+        QFETCH(bool, ide);
+        QFETCH(int, sessions);
+        QTEST(accessibleName(QStringLiteral("Work"), auth, app, ide, sessions), "spoken");
+    }
+
     void displayPaths_data()
     {
         QTest::addColumn<QString>("path");

@@ -1,5 +1,7 @@
 #include "windows_fixture.h"
 
+#include "accessible_names.h"
+
 #include "launch/terminal_app.h"
 #include "platform/autostart.h"
 
@@ -118,6 +120,56 @@ private slots:
         f.settings->setShareUsage(true);
         Telemetry::shared().count(Telemetry::Event::floatingBarClicks, 1, false);
         QCOMPARE(WindowsFixture::counted("floating_bar_clicks"), 1);
+    }
+
+    // Escape and Ctrl+W close the window from wherever the focus is; an open terminal picker
+    // takes the first Escape for itself.
+    void keysClose_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("fromPicker");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Escape with the picker open") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+        QTest::newRow("Ctrl+W from the picker") << int(Qt::Key_W) << int(Qt::ControlModifier) << true;
+    }
+    void keysClose()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, fromPicker);
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.settings->show();
+        QQuickWindow *window = f.settings->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->activeFocusItem());
+        QQuickItem *picker = named(window, "terminalPicker");
+        if (fromPicker) {
+            picker->forceActiveFocus(Qt::TabFocusReason);
+            if (key == Qt::Key_Escape) {
+                QObject *popup = picker->property("popup").value<QObject *>();
+                QMetaObject::invokeMethod(popup, "open");
+                QTRY_VERIFY(popup->property("opened").toBool());
+                QTest::keyClick(window, Qt::Key_Escape);
+                QTRY_VERIFY(!popup->property("visible").toBool());
+                QVERIFY(window->isVisible());
+            }
+        }
+        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!window->isVisible());
+        // It opens again as it was.
+        f.settings->show();
+        QTRY_VERIFY(window->isVisible());
+    }
+
+    void everyControlIsNamed()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.settings->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.settings->window()));
+        const QStringList unnamed = AccessibleNames::unnamedItems(f.settings->window());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
 };
 

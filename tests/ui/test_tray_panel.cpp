@@ -1,5 +1,7 @@
 #include "windows_fixture.h"
 
+#include "accessible_names.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -183,6 +185,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!window->isVisible());
+    }
+
+    void everyControlIsNamed()
+    {
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.store->setDesktopInstalled(true);
+        f.profiles({"Work", "Acme"});
+        f.tray->showPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(f.tray->window()));
+        const QStringList unnamed = AccessibleNames::unnamedItems(f.tray->window());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
 };
 

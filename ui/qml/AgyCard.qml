@@ -62,6 +62,10 @@ InkCard {
                         color: Theme.paper
                         border.width: 1.5
                         border.color: Theme.ink
+                        FocusRing {
+                            shown: chooser.visualFocus
+                            parentRadius: 10
+                        }
                     }
                     contentItem: RowLayout {
                         spacing: 6
@@ -83,6 +87,7 @@ InkCard {
                     }
                 }
                 AbstractButton {
+                    id: homeFolder
                     visible: card.folder !== ""
                     implicitWidth: implicitContentWidth
                     implicitHeight: implicitContentHeight
@@ -92,6 +97,10 @@ InkCard {
                         name: "xmark"
                         size: 10
                         color: Theme.muted
+                    }
+                    background: FocusRing {
+                        shown: homeFolder.visualFocus
+                        parentRadius: 3
                     }
                 }
             }

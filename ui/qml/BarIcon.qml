@@ -5,6 +5,7 @@ import Tandrel
 // under the pointer, a click opens the profile, a right click offers the rest.
 Item {
     id: icon
+    objectName: "barIcon"
 
     required property string profileId
     required property string name
@@ -12,6 +13,22 @@ Item {
     required property string badgeLetter
     required property bool active
     required property string barTooltip
+    required property string accessibleName
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: icon.accessibleName
+    Accessible.onPressAction: FloatingBar.click(icon.profileId)
+    // The badge menu from the keyboard, as on every Linux desktop; Return and Space open.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier))
+            FloatingBar.showMenu(icon.profileId, icon);
+        else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+            FloatingBar.click(icon.profileId);
+        else
+            return;
+        event.accepted = true;
+    }
 
     implicitWidth: 40
     implicitHeight: 40
@@ -24,6 +41,9 @@ Item {
         size: 40
         color: icon.color
         letter: icon.badgeLetter
+    }
+    FocusRing {
+        shown: icon.activeFocus
     }
     LiveDot {
         size: 10

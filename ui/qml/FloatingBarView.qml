@@ -9,6 +9,9 @@ Item {
 
     readonly property bool horizontal: Store.floatingBarHorizontal
 
+    Accessible.role: Accessible.ToolBar
+    Accessible.name: "Floating bar"
+
     implicitWidth: card.implicitWidth
     implicitHeight: card.implicitHeight + 4 // room for the shadow
 

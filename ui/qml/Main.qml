@@ -25,6 +25,15 @@ ApplicationWindow {
     onSelectionClearedChanged: if (selectionCleared) ProfileActions.select("")
     onUpdateCheckShownChanged: if (updateCheckShown) Updates.checkNow()
     onAtMinimumSizeChanged: if (atMinimumSize) { width = minimumWidth; height = minimumHeight }
+    // Moves the keyboard focus this many Tab steps from the start (the screenshot script
+    // shows focus rings with it).
+    property int tabs: 0
+    onTabsChanged: {
+        let item = window.contentItem
+        for (let i = 0; i < tabs; ++i)
+            item = item.nextItemInFocusChain(true)
+        item.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     // The notice takes its own strip below the content, so it covers nothing.
     ContentView {

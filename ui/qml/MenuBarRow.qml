@@ -13,6 +13,11 @@ Item {
     required property string badgeLetter
     required property string panelStatus
     required property bool active
+    required property string accessibleName
+
+    Accessible.role: Accessible.Button
+    Accessible.name: row.accessibleName
+    Accessible.onPressAction: TrayPanel.rowClicked(row.profileId)
 
     width: parent ? parent.width : 304
     implicitHeight: content.implicitHeight + 14
@@ -73,6 +78,7 @@ Item {
             objectName: "terminalButton"
             symbol: "terminal"
             tip: "agy in " + ProfileActions.terminalName
+            Accessible.name: "Open agy for " + row.name + " in " + ProfileActions.terminalName
             onClicked: TrayPanel.openAgy(row.profileId)
         }
         RowCircleButton {
@@ -80,6 +86,7 @@ Item {
             visible: Store.desktopInstalled
             symbol: "macwindow"
             tip: "Antigravity app"
+            Accessible.name: "Open the Antigravity app for " + row.name
             onClicked: TrayPanel.openApp(row.profileId)
         }
     }

@@ -30,6 +30,9 @@ T.AbstractButton {
             size: 13
             color: Theme.ink
         }
+        FocusRing {
+            shown: button.visualFocus
+        }
     }
 
     InkMenu {

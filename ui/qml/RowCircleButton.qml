@@ -23,6 +23,9 @@ T.AbstractButton {
         color: Theme.card
         border.width: 1.5
         border.color: Theme.ink
+        FocusRing {
+            shown: button.visualFocus
+        }
     }
     contentItem: Item {
         Symbol {

@@ -13,6 +13,16 @@ Rectangle {
     height: 680
     color: Theme.paper
 
+    // Escape and Ctrl+W close it, as other settings windows on Linux; keys reach here from
+    // whichever control has focus, so an open picker takes its Escape first.
+    focus: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Escape || event.matches(StandardKey.Close)) {
+            settings.Window.window.close()
+            event.accepted = true
+        }
+    }
+
     // Space left for a toggle's title and explanation beside its switch.
     readonly property real labelWidth: content.width - 52
 
@@ -72,12 +82,17 @@ Rectangle {
                     font: Theme.font(Theme.bodyFace, 13)
                     leftPadding: 10
                     onActivated: index => Store.terminal = valueAt(index)
+                    Accessible.name: "Open agy in"
                     background: Rectangle {
                         implicitHeight: 32
                         radius: 10
                         color: Theme.card
                         border.width: 2
                         border.color: Theme.ink
+                        FocusRing {
+                            shown: terminalPicker.visualFocus
+                            parentRadius: 10
+                        }
                     }
                 }
             }
@@ -166,6 +181,9 @@ Rectangle {
                     // A build without a website has no page to link to.
                     visible: String(SettingsWindow.privacyPage) !== ""
                     text: "What we track and why"
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+                    Accessible.onPressAction: SettingsWindow.openPrivacyPage()
                     font: Theme.font(Theme.bodyFace, 12)
                     color: Theme.ink
                     Rectangle {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -28,7 +30,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Layout.topMargin: 26
-            Layout.bottomMargin: 10
+            Layout.bottomMargin: 6 // and the list's top margin: room for the first row's focus ring
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             Eyebrow {
@@ -49,16 +51,24 @@ Rectangle {
                     size: 11
                     color: Theme.muted
                 }
+                background: FocusRing {
+                    shown: refresh.visualFocus
+                    parentRadius: 3
+                }
             }
         }
 
         ListView {
             id: list
+            objectName: "profileList"
+            // Set by a click, so the ring marks only focus that came from the keyboard.
+            property bool focusedByMouse: false
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 0
             clip: true
             spacing: 8
+            topMargin: 4
             leftMargin: 14
             rightMargin: 14
             bottomMargin: 12
@@ -80,6 +90,24 @@ Rectangle {
             onCurrentIndexChanged: {
                 if (currentIndex >= 0 && currentIndex !== sidebar.profiles.selectedIndex)
                     ProfileActions.select(sidebar.profiles.value(currentIndex, "profileId"))
+                keepCurrentInView()
+            }
+            onActiveFocusChanged: if (!activeFocus) focusedByMouse = false
+            function keepCurrentInView() {
+                if (currentIndex >= 0)
+                    positionViewAtIndex(currentIndex, ListView.Contain)
+            }
+            function focusByMouse() {
+                focusedByMouse = true
+                forceActiveFocus(Qt.MouseFocusReason)
+            }
+            // Arrow keys break the binding above: a selection made elsewhere (Ctrl+N, Ctrl+1…9)
+            // must still move the current row.
+            Connections {
+                target: sidebar.profiles
+                function onSelectedIndexChanged() {
+                    list.currentIndex = sidebar.profiles.selectedIndex
+                }
             }
             function openCurrent() {
                 if (currentIndex >= 0)
@@ -87,9 +115,22 @@ Rectangle {
             }
             Keys.onReturnPressed: openCurrent()
             Keys.onEnterPressed: openCurrent()
+            // The row menu from the keyboard, as on every Linux desktop.
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+                    const row = list.currentItem as SidebarRow
+                    if (row)
+                        row.openMenu()
+                    event.accepted = true
+                } else if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+                    focusedByMouse = false
+                }
+            }
 
             delegate: SidebarRow {
                 width: ListView.view.width - 28
+                focusShown: ListView.isCurrentItem && list.activeFocus && !list.focusedByMouse
+                onClickedToFocus: list.focusByMouse()
             }
         }
 

@@ -20,14 +20,21 @@ Item {
     required property bool desktopOpen
     required property bool ideOpen
     required property bool barHidden
+    required property string accessibleName
 
     property bool hover: false
+    property bool focusShown: false
+    signal clickedToFocus()
+
+    function openMenu() {
+        menu.popup(row, 12, row.height)
+    }
 
     implicitWidth: content.implicitWidth + 20
     implicitHeight: content.implicitHeight + 20
 
     Accessible.role: Accessible.ListItem
-    Accessible.name: name + (chipText ? ", " + chipText : "") + (active ? ", running" : "")
+    Accessible.name: row.accessibleName
     Accessible.selected: selected
 
     // Selected: the InkCard look at radius 16 with a 3 shadow.
@@ -47,6 +54,11 @@ Item {
         border.width: row.selected ? 2 : 0
         border.color: Theme.ink
         visible: row.selected || row.hover
+    }
+
+    FocusRing {
+        shown: row.focusShown
+        parentRadius: 16
     }
 
     RowLayout {
@@ -111,8 +123,10 @@ Item {
                 menu.popup()
         }
         onClicked: mouse => {
-            if (mouse.button === Qt.LeftButton)
+            if (mouse.button === Qt.LeftButton) {
                 ProfileActions.select(row.profileId)
+                row.clickedToFocus()
+            }
         }
         onDoubleClicked: mouse => {
             if (mouse.button === Qt.LeftButton)

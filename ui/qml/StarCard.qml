@@ -93,6 +93,10 @@ InkCard {
                         font: Theme.font(Theme.boldFace, 12)
                         color: Theme.muted
                         opacity: notNowButton.down ? 0.6 : 1
+                        FocusRing {
+                            shown: notNowButton.visualFocus
+                            parentRadius: 3
+                        }
                     }
                     onClicked: card.prompt.notNow()
                 }

@@ -73,15 +73,8 @@ Item {
             }
         }
         contentItem: Item {}
-        background: Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: height / 2
-            color: "transparent"
-            border.width: 1.5
-            border.color: Theme.ink
-            opacity: 0.5
-            visible: control.visualFocus
+        background: FocusRing {
+            shown: control.visualFocus
         }
     }
 }

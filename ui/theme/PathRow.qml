@@ -56,6 +56,10 @@ Column {
                 size: 11
                 color: Theme.muted
             }
+            background: FocusRing {
+                shown: reveal.visualFocus
+                parentRadius: 3
+            }
             onClicked: FileManager.showItem(row.path)
         }
     }

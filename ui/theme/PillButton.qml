@@ -35,15 +35,7 @@ T.Button {
         enabled: control.enabled
     }
 
-    // Keyboard focus shows as a ring outside the border.
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: height / 2
-        color: "transparent"
-        border.width: 1.5
-        border.color: Theme.ink
-        opacity: 0.5
-        visible: control.visualFocus
+    FocusRing {
+        shown: control.visualFocus
     }
 }

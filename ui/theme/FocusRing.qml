@@ -1,0 +1,17 @@
+import QtQuick
+import Tandrel
+
+// Keyboard focus: a 2-wide ink outline 2 outside its parent, following the parent's rounding.
+// Shown only while `shown`, which callers tie to focus that came from the keyboard.
+Rectangle {
+    property bool shown: false
+    property real parentRadius: parent ? parent.height / 2 : 0
+
+    anchors.fill: parent
+    anchors.margins: -4
+    radius: parentRadius > 0 ? parentRadius + 4 : 0
+    color: "transparent"
+    border.width: 2
+    border.color: Theme.ink
+    visible: shown
+}
