@@ -20,22 +20,41 @@ InkCard {
     implicitHeight: Math.max(210, content.implicitHeight + 60)
 
     // The card stretches its one content item; the watermark is clipped to the card's face.
+    // Clipping is rectangular, so the letter is drawn in two bands that leave out the top-right
+    // corner square: nothing of it shows past the card's rounded corner.
     Item {
         Item {
             id: clipper
             anchors.fill: parent
             anchors.margins: 2
-            clip: true
 
-            Text {
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.topMargin: -90 - 2
-                anchors.rightMargin: -10 - 2
-                text: header.entry.badgeLetter
-                font: Theme.font(Theme.titleFace, 300)
-                color: header.textColor
-                opacity: 0.08
+            Item {
+                width: parent.width - header.radius
+                height: header.radius
+                clip: true
+                Text {
+                    id: watermark
+                    x: clipper.width + 10 + 2 - width
+                    y: -90 - 2
+                    text: header.entry.badgeLetter
+                    font: Theme.font(Theme.titleFace, 300)
+                    color: header.textColor
+                    opacity: 0.08
+                }
+            }
+            Item {
+                y: header.radius
+                width: parent.width
+                height: parent.height - header.radius
+                clip: true
+                Text {
+                    x: watermark.x
+                    y: watermark.y - header.radius
+                    text: watermark.text
+                    font: watermark.font
+                    color: watermark.color
+                    opacity: watermark.opacity
+                }
             }
         }
 
