@@ -106,7 +106,6 @@ QString table(const ProfileStore &store)
     return out;
 }
 
-
 QJsonObject object(const ProfileStore &store)
 {
     QJsonArray profiles;
@@ -121,6 +120,7 @@ QJsonObject object(const ProfileStore &store)
     root.insert(QStringLiteral("profiles"), profiles);
     return root;
 }
+
 // Qt has no Unix signal hook of its own: the handler writes a byte to a socket pair and a
 // QSocketNotifier quits the loop on the main thread (the pattern Qt's documentation gives).
 int signalSockets[2] = {-1, -1};
