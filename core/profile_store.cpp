@@ -56,6 +56,21 @@ QSet<QString> forgottenHomes()
 
 }
 
+namespace {
+
+// A root that is missing or cannot be listed (an unmounted disk, a removed link) says
+// nothing about the folders in it: their records stay until it is back.
+void dropRemovedHomes(QList<Profile> &list)
+{
+    if (canList(ProfileHome::profilesRoot())) {
+        list.removeIf([](const Profile &p) {
+            return !p.isMain() && !QFileInfo::exists(p.home + QLatin1Char('/') + QLatin1String(ProfileHome::markerFileName));
+        });
+    }
+}
+
+}
+
 ProfileStore::ProfileStore(const QStringList &arguments, Mode mode, QObject *parent)
     : QObject(parent), m_mode(mode), m_arguments(arguments)
 {
@@ -83,6 +98,10 @@ void ProfileStore::readPreferences()
 
 void ProfileStore::start()
 {
+    if (m_mode == Mode::watching) {
+        reread();
+        return;
+    }
     load();
     if (m_mode == Mode::headless)
         return;
@@ -97,18 +116,20 @@ void ProfileStore::start()
 // The profiles as the file holds them now, or the list in memory when the file is missing
 // or cannot be read (kept aside: the save that follows would otherwise lose it for good).
 // Contradictions are resolved on the way in; a list without a main profile gets one.
-QList<Profile> ProfileStore::readProfiles() const
+QList<Profile> ProfileStore::readProfiles(bool setAsideUnreadable, bool *madeMain) const
 {
     const QString file = Paths::profilesFilePath();
     const ProfilesFile::ReadResult result = ProfilesFile::read(file);
     QList<Profile> list = m_profiles;
     if (result.status == ProfilesFile::ReadStatus::ok)
         list = result.profiles;
-    else if (result.status == ProfilesFile::ReadStatus::unreadable)
+    else if (result.status == ProfilesFile::ReadStatus::unreadable && setAsideUnreadable)
         ProfilesFile::moveAside(file);
     list = ProfileRecords::withoutContradictions(list);
 
     const bool hasMain = std::any_of(list.cbegin(), list.cend(), [](const Profile &p) { return p.isMain(); });
+    if (madeMain)
+        *madeMain = !hasMain;
     if (!hasMain) {
         Profile main;
         main.id = QUuid::createUuid();
@@ -128,17 +149,43 @@ void ProfileStore::load()
         return;
     const ProfilesFileLock lock;
     QList<Profile> list = readProfiles();
-    // A root that is missing or cannot be listed (an unmounted disk, a removed link) says
-    // nothing about the folders in it: their records stay until it is back.
-    if (canList(ProfileHome::profilesRoot())) {
-        list.removeIf([](const Profile &p) {
-            return !p.isMain() && !QFileInfo::exists(p.home + QLatin1Char('/') + QLatin1String(ProfileHome::markerFileName));
-        });
-    }
+    dropRemovedHomes(list);
     setProfiles(list);
     discoverFound();
     fixSelection();
     writeProfiles();
+}
+
+void ProfileStore::reread()
+{
+    if (m_demo)
+        return;
+    const QList<Profile> before = m_profiles;
+    // No lock: the file is replaced whole (QSaveFile), so a read sees one version or the other.
+    bool madeMain = false;
+    QList<Profile> list = readProfiles(false, &madeMain);
+    dropRemovedHomes(list);
+    QSet<QUuid> fromFile;
+    for (const Profile &p : std::as_const(list))
+        if (!(madeMain && p.isMain()))
+            fromFile.insert(p.id);
+    setProfiles(list);
+    discoverFound();
+    // Records made up on the way in (a missing Main, found folders not yet in the file) get a
+    // new id on every read; keep the one given before, or every cycle would look like a change.
+    QList<Profile> stable = m_profiles;
+    for (Profile &p : stable) {
+        if (fromFile.contains(p.id))
+            continue;
+        for (const Profile &old : before) {
+            if (old.origin == p.origin && Paths::standardizedPath(old.home) == Paths::standardizedPath(p.home)) {
+                p = old;
+                break;
+            }
+        }
+    }
+    setProfiles(stable);
+    fixSelection();
 }
 
 void ProfileStore::change(const std::function<void(QList<Profile> &)> &edit)

@@ -60,7 +60,8 @@ class ProfileStore : public QObject
 public:
     enum class Mode {
         normal,   // the app: start-up sequence with timers
-        headless  // one-shot readers such as --status: load only, no timers, statistics or prompt
+        headless, // one-shot readers such as --status: load only, no timers, statistics or prompt
+        watching  // long-lived readers such as --status --watch: as headless, but never writes (reread())
     };
 
     explicit ProfileStore(const QStringList &arguments, Mode mode = Mode::normal, QObject *parent = nullptr);
@@ -106,6 +107,9 @@ public:
     void load();
     void discoverFound();
     void save();
+    // The profiles as the file and the profiles folder hold them now, without writing anything:
+    // for readers running beside the app, which owns the file.
+    void reread();
 
     // Refresh cycle
     void refreshRunning();
@@ -178,7 +182,8 @@ private:
     QList<Profile> demoProfiles() const;
     void readPreferences();
     void fixSelection();
-    QList<Profile> readProfiles() const;
+    // madeMain: set when the list had no main profile and one was made up.
+    QList<Profile> readProfiles(bool setAsideUnreadable = true, bool *madeMain = nullptr) const;
     // Every change to the list: made under the profiles-file lock to the list as the file
     // holds it now, then saved.
     void change(const std::function<void(QList<Profile> &)> &edit);

@@ -41,6 +41,7 @@ const QList<Option> &appOptions()
     static const QList<Option> options{
         {{QStringLiteral("status")}, "Print every profile with its sign-in and what runs under it, then exit."},
         {{QStringLiteral("json")}, "With --status: print JSON instead of a table."},
+        {{QStringLiteral("watch")}, "With --status: print again on each change, until stopped."},
         {{QStringLiteral("open")}, "Open the profile called <name> (in the running app when there is one).", "name"},
         {{QStringLiteral("app")}, "With --open: open the Antigravity app."},
         {{QStringLiteral("ide")}, "With --open: open the Antigravity IDE."},

@@ -6,11 +6,19 @@
 #include "homes/profile_command.h"
 #include "platform/startup_environment.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,11 +106,7 @@ QString table(const ProfileStore &store)
     return out;
 }
 
-}
-
-namespace StatusCommand {
-
-QByteArray json(const ProfileStore &store)
+QJsonObject object(const ProfileStore &store)
 {
     QJsonArray profiles;
     for (const Profile &p : store.profiles())
@@ -114,7 +118,110 @@ QByteArray json(const ProfileStore &store)
     root.insert(QStringLiteral("desktopInstalled"), store.desktopInstalled());
     root.insert(QStringLiteral("ideInstalled"), store.ideInstalled());
     root.insert(QStringLiteral("profiles"), profiles);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return root;
+}
+
+// Qt has no Unix signal hook of its own: the handler writes a byte to a socket pair and a
+// QSocketNotifier quits the loop on the main thread (the pattern Qt's documentation gives).
+int signalSockets[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
+}
+
+bool quitOnSignals(QObject *context)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    return true;
+}
+
+// With SIGPIPE ignored, a write to a reader that has gone fails (EPIPE) instead of killing us.
+bool writeOut(const QByteArray &text)
+{
+    return fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size()) && fflush(stdout) == 0;
+}
+
+int watch(ProfileStore &store, bool asJson)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    QObject context;
+    if (!quitOnSignals(&context))
+        return 1;
+
+    // Only when standard output is a pipe: its write end reports an error (poll's POLLERR,
+    // which Qt delivers as readable) as soon as the reader closes, so a quiet stream ends
+    // too. On a terminal the same descriptor would be readable whenever a key is pressed.
+    struct stat out = {};
+    if (fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode)) {
+        auto *gone = new QSocketNotifier(STDOUT_FILENO, QSocketNotifier::Read, &context);
+        QObject::connect(gone, &QSocketNotifier::activated, &context, [] { QCoreApplication::quit(); });
+    }
+
+    QByteArray last;
+    bool ended = false;
+    const auto show = [&] {
+        const QByteArray text = asJson ? QJsonDocument(object(store)).toJson(QJsonDocument::Compact) + '\n'
+                                       : table(store).toUtf8();
+        if (text == last)
+            return;
+        // A blank line between tables, so a person sees where one ends.
+        if (!writeOut(last.isEmpty() || asJson ? text : '\n' + text)) {
+            ended = true; // quit() before exec() would be lost
+            QCoreApplication::quit();
+            return;
+        }
+        last = text;
+    };
+    QObject::connect(&store, &ProfileStore::runningScanApplied, &context, show);
+    QObject::connect(&store, &ProfileStore::authScanApplied, &context, show);
+
+    // The app's cycle: profiles and running state every fast tick, sign-in every slow one,
+    // and on the tick a profile appears, so it does not wait a slow cycle unread.
+    QTimer fast;
+    fast.setInterval(ProfileStore::timing().fast);
+    QSet<QUuid> seen;
+    for (const Profile &p : store.profiles())
+        seen.insert(p.id);
+    QObject::connect(&fast, &QTimer::timeout, &context, [&store, &seen] {
+        store.reread();
+        store.refreshRunning();
+        const qsizetype known = seen.size();
+        for (const Profile &p : store.profiles())
+            seen.insert(p.id);
+        if (seen.size() != known)
+            store.refreshAuth();
+    });
+    QTimer slow;
+    slow.setInterval(ProfileStore::timing().slow);
+    QObject::connect(&slow, &QTimer::timeout, &store, &ProfileStore::refreshAuth);
+
+    show();
+    if (ended)
+        return 0;
+    fast.start();
+    slow.start();
+    QCoreApplication::exec();
+    return 0;
+}
+
+}
+
+namespace StatusCommand {
+
+QByteArray json(const ProfileStore &store)
+{
+    return QJsonDocument(object(store)).toJson(QJsonDocument::Indented);
 }
 
 bool requested(const QStringList &arguments)
@@ -124,8 +231,11 @@ bool requested(const QStringList &arguments)
 
 int run(const QStringList &arguments)
 {
-    ProfileStore store(arguments, ProfileStore::Mode::headless);
+    const bool watching = arguments.contains(QStringLiteral("--watch"));
+    ProfileStore store(arguments, watching ? ProfileStore::Mode::watching : ProfileStore::Mode::headless);
     store.scanNow();
+    if (watching)
+        return watch(store, arguments.contains(QStringLiteral("--json")));
     if (arguments.contains(QStringLiteral("--json"))) {
         const QByteArray out = json(store);
         fwrite(out.constData(), 1, size_t(out.size()), stdout);

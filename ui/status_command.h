@@ -5,8 +5,9 @@
 
 class ProfileStore;
 
-// `tandrel-app --status [--json]`: builds the store as start-up does, prints every
-// profile with what is known of it, and exits without any window.
+// `tandrel-app --status [--json] [--watch]`: builds the store as start-up does, prints every
+// profile with what is known of it, and exits without any window; with --watch it prints
+// again on each change until stopped, and never writes.
 namespace StatusCommand {
 bool requested(const QStringList &arguments);
 int run(const QStringList &arguments);

@@ -1,0 +1,229 @@
+// `tandrel-app --status --json --watch` as a status bar runs it: the built app as a fresh
+// account, real profiles made by the built `tandrel`, real fake agy processes.
+#include "throwaway_account.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// Bound for one refresh cycle (2.5 s) plus a slow machine's start and scan.
+constexpr int cycleBound = 15000;
+
+QJsonObject profileNamed(const QJsonObject &status, const QString &name)
+{
+    for (const QJsonValue &p : status.value(QStringLiteral("profiles")).toArray())
+        if (p[QStringLiteral("name")].toString() == name)
+            return p.toObject();
+    return {};
+}
+
+// The process whose parent is pid (runuser's one child), or 0.
+qint64 childOf(qint64 pid)
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+struct FileState {
+    QByteArray bytes;
+    QDateTime modified;
+    bool operator==(const FileState &) const = default;
+};
+
+FileState stateOf(const QString &path)
+{
+    QFile file(path);
+    FileState state;
+    if (file.open(QIODevice::ReadOnly))
+        state.bytes = file.readAll();
+    state.modified = QFileInfo(path).lastModified();
+    return state;
+}
+
+}
+
+class TestStatusWatch : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_bin; // copies the account can run wherever the build tree lives
+    std::unique_ptr<ThrowawayAccount> m_user;
+
+    QString bin(const QString &name) const { return m_bin.filePath(name); }
+    QString pathVariable() const { return QStringLiteral("PATH=") + m_bin.path() + QStringLiteral(":/usr/bin:/bin"); }
+
+    std::unique_ptr<QProcess> startWatch(const QStringList &options = {QStringLiteral("--json")}) const
+    {
+        return std::unique_ptr<QProcess>(
+            m_user->start(QStringLiteral("/usr/bin/env"),
+                          QStringList{pathVariable(), bin(QStringLiteral("tandrel-app")), QStringLiteral("--status"),
+                                      QStringLiteral("--watch")}
+                              + options));
+    }
+
+    // The next line the stream prints, parsed; an empty object when none came within the bound.
+    static QJsonObject nextLine(QProcess &watch, int bound = cycleBound)
+    {
+        QDeadlineTimer deadline(bound);
+        while (!watch.canReadLine() && !deadline.hasExpired())
+            watch.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
+        if (!watch.canReadLine())
+            return {};
+        const QByteArray line = watch.readLine();
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !line.endsWith('\n') || line.count('\n') != 1)
+            qWarning() << "not one compact JSON line:" << line;
+        return document.object();
+    }
+
+    // Lines until one satisfies the test; that line, or an empty object when the bound passed.
+    static QJsonObject lineWhere(QProcess &watch, const std::function<bool(const QJsonObject &)> &test)
+    {
+        QDeadlineTimer deadline(cycleBound);
+        while (!deadline.hasExpired()) {
+            const QJsonObject status = nextLine(watch, int(std::max<qint64>(deadline.remainingTime(), 1)));
+            if (!status.isEmpty() && test(status))
+                return status;
+        }
+        return {};
+    }
+
+    // Ends the stream with sig sent to the app itself (runuser would turn it into a kill).
+    static int endWith(QProcess &watch, int sig)
+    {
+        const qint64 app = childOf(watch.processId());
+        if (app <= 0)
+            return -2;
+        ::kill(pid_t(app), sig);
+        if (!watch.waitForFinished(cycleBound))
+            return -3;
+        return watch.exitStatus() == QProcess::NormalExit ? watch.exitCode() : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!ThrowawayAccount::available())
+            QSKIP("needs root to make throwaway accounts");
+        QVERIFY(m_bin.isValid());
+        QFile::setPermissions(m_bin.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QString binDir = qEnvironmentVariable("TANDREL_BIN_DIR");
+        QVERIFY(QFile::copy(binDir + "/tandrel-app", bin("tandrel-app")));
+        QVERIFY(QFile::copy(binDir + "/tandrel", bin("tandrel")));
+        QVERIFY(QFile::copy(qEnvironmentVariable("TANDREL_FIXTURE_DIR") + "/agy/agy", bin("agy")));
+        m_user = std::make_unique<ThrowawayAccount>();
+        QVERIFY(m_user->isValid());
+        // The first one-shot run writes the profiles file, as a first start of the app does.
+        QCOMPARE(m_user->run(bin("tandrel-app"), {"--status"}).exitCode, 0);
+    }
+
+    void cleanupTestCase() { m_user.reset(); }
+
+    // Each change lands within a cycle: a profile made by `tandrel create`, a folder found
+    // in the profiles root, a started agy. Nothing is written meanwhile.
+    void linesFollowChangesAndWriteNothing()
+    {
+        const QString profilesFile = m_user->home() + "/.local/share/Tandrel/profiles.json";
+        const QString preferences = m_user->home() + "/.config/Tandrel/Tandrel.conf";
+        QVERIFY(QFileInfo::exists(profilesFile));
+
+        const auto watch = startWatch();
+        const QJsonObject first = nextLine(*watch);
+        QCOMPARE(first.value("profiles").toArray().size(), 1);
+        QVERIFY(!profileNamed(first, "Main").isEmpty());
+
+        QCOMPARE(m_user->run(bin("tandrel"), {"create", "work", "--no-alias"}).exitCode, 0);
+        const QJsonObject created = lineWhere(*watch, [](const QJsonObject &s) { return !profileNamed(s, "work").isEmpty(); });
+        QVERIFY2(!created.isEmpty(), "no line named the new profile");
+        const FileState written = stateOf(profilesFile);
+
+        // A folder the file does not hold yet: the app would add it and write the file.
+        QCOMPARE(m_user->run("/bin/sh", {"-c", "mkdir -p ~/.tandrel/found1 && : > ~/.tandrel/found1/.tandrel-profile-name"})
+                     .exitCode,
+                 0);
+        const QJsonObject found = lineWhere(*watch, [](const QJsonObject &s) { return !profileNamed(s, "found1").isEmpty(); });
+        QVERIFY2(!found.isEmpty(), "no line named the found folder");
+
+        std::unique_ptr<QProcess> agy(
+            m_user->start("/usr/bin/env", {pathVariable(), bin("tandrel"), "agy", "work"}));
+        const QJsonObject running =
+            lineWhere(*watch, [](const QJsonObject &s) { return profileNamed(s, "work").value("sessions").toInt() == 1; });
+        QVERIFY2(!running.isEmpty(), "no line counted the started agy");
+        // The found folder keeps the id it was given: a new one each cycle would be a change each cycle.
+        QCOMPARE(profileNamed(running, "found1").value("id"), profileNamed(found, "found1").value("id"));
+        QCOMPARE(profileNamed(running, "work").value("id"), profileNamed(created, "work").value("id"));
+
+        QCOMPARE(endWith(*watch, SIGTERM), 0);
+        QVERIFY(stateOf(profilesFile) == written);
+        QVERIFY(!QFileInfo::exists(preferences));
+        agy->terminate();
+        agy->waitForFinished(cycleBound);
+    }
+
+    void signalsEndItCleanly_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("SIGTERM, JSON") << int(SIGTERM) << QStringList{"--json"};
+        QTest::newRow("SIGINT, JSON") << int(SIGINT) << QStringList{"--json"};
+        QTest::newRow("SIGTERM, table") << int(SIGTERM) << QStringList{};
+    }
+    void signalsEndItCleanly()
+    {
+        QFETCH(int, sig);
+        QFETCH(QStringList, options);
+        const auto watch = startWatch(options);
+        QVERIFY(watch->waitForReadyRead(cycleBound));
+        QCOMPARE(endWith(*watch, sig), 0);
+        const QByteArray out = watch->readAllStandardOutput();
+        if (options.isEmpty())
+            QVERIFY2(out.contains("NAME") && out.contains("Main"), out.constData());
+    }
+
+    // A bar that closes its end (here `head` after one line) ends the stream at once, even
+    // when nothing changes and so nothing more would be written.
+    void readerGoneEndsIt()
+    {
+        const auto result = m_user->run(
+            "/bin/bash",
+            {"-c", "set -o pipefail; '" + bin("tandrel-app") + "' --status --json --watch | head -n 1"}, cycleBound);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out.count('\n'), 1);
+        QVERIFY(QJsonDocument::fromJson(result.out).isObject());
+    }
+
+    // For a person: the table again on change, below a blank line.
+    void tableAgainOnChange()
+    {
+        const auto watch = startWatch({});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += watch->readAllStandardOutput()).contains("Profiles file:"), cycleBound);
+        QCOMPARE(m_user->run(bin("tandrel"), {"create", "second", "--no-alias"}).exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT((out += watch->readAllStandardOutput()).count("Profiles file:") == 2, cycleBound);
+        QVERIFY(out.contains("\n\n  NAME"));
+        QVERIFY(out.mid(out.lastIndexOf("  NAME")).contains("second"));
+        QCOMPARE(endWith(*watch, SIGTERM), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatusWatch)
+#include "test_status_watch.moc"
