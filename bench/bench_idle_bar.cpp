@@ -4,11 +4,12 @@
 // Run under a display, e.g. xvfb-run -a build/bench/bench_idle_bar; TANDREL_BENCH_SECONDS
 // shortens the minute.
 #include "core/profile_store.h"
-#include "ui/app_shell.h"
-#include "ui/app_windows.h"
-#include "ui/store_singleton.h"
+#include "ui/app/app_shell.h"
+#include "ui/app/app_windows.h"
+#include "ui/app/side_window.h"
+#include "ui/app/store_singleton.h"
 #include "ui/theme/fonts.h"
-#include "ui/update_controller.h"
+#include "ui/updates/update_controller.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -61,14 +62,16 @@ void idleWithBar(benchmark::State &state, bool pulsing)
             store.setIdeOpen({});
         }
         StoreSingleton::setInstance(&store);
-        UpdateController updates(UpdateController::defaultOptions(true));
+        UpdateController::Options updateOptions = UpdateController::defaultOptions();
+        updateOptions.scheduled = false; // as in a demo run
+        UpdateController updates(updateOptions);
         UpdateController::setInstance(&updates);
         AppShell shell(store);
         AppShell::setInstance(&shell);
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         AppWindows windows(&store, &engine, &shell, &updates);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/Main.qml")));
+        engine.load(tandrelViewUrl(QStringLiteral("Main")));
         shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
         windows.start();
         wait(3000); // first frames, fonts, caches

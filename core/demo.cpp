@@ -67,5 +67,4 @@ void ProfileStore::applyDemo()
     }
     setFloatingBarHorizontal(m_arguments.contains(QStringLiteral("-demo-bar-horizontal")));
     setFloatingBar(m_arguments.contains(QStringLiteral("-demo-bar")) || m_floatingBarHorizontal);
-    updateFloatingBar();
 }

@@ -31,9 +31,8 @@ std::unique_ptr<QSettings> open()
     return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
 }
 
-bool readBool(const QSettings &settings, const QString &key, bool fallback)
+bool boolOf(const QVariant &value, bool fallback)
 {
-    const QVariant value = settings.value(key);
     if (!value.isValid())
         return fallback;
     if (value.typeId() == QMetaType::Bool)

@@ -1,15 +1,16 @@
 #include "core/profile_store.h"
 
 #include "core/paths.h"
-#include "core/preferences.h"
+#include "core/preference_store.h"
 #include "core/profile_name.h"
 #include "core/profile_records.h"
 #include "core/profiles_file.h"
 #include "core/profiles_file_lock.h"
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
-#include "usage/star_prompt.h"
+#include "platform/autostart.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -47,9 +48,9 @@ bool canList(const QString &folder)
 
 QSet<QString> forgottenHomes()
 {
-    const auto settings = Preferences::open();
+    PreferenceStore &settings = PreferenceStore::current();
     QSet<QString> homes;
-    for (const QString &home : settings->value(QStringLiteral("forgottenHomes")).toStringList())
+    for (const QString &home : settings.value(QStringLiteral("forgottenHomes")).toStringList())
         homes.insert(Paths::standardizedPath(home));
     return homes;
 }
@@ -76,8 +77,6 @@ ProfileStore::ProfileStore(const QStringList &arguments, Mode mode, QObject *par
 {
     refreshInstalledFlags();
     m_demo = arguments.contains(QStringLiteral("-demo"));
-    // Demo and one-shot runs leave the preferences alone, so they do not start the schedule.
-    m_star = new StarPrompt(arguments, !m_demo && mode == Mode::normal, this);
     readPreferences();
     if (m_demo)
         applyDemo();
@@ -87,13 +86,19 @@ ProfileStore::ProfileStore(const QStringList &arguments, Mode mode, QObject *par
 
 ProfileStore::~ProfileStore() = default;
 
+QString ProfileStore::defaultTerminal()
+{
+    const QList<TerminalApp> installed = Terminal::installed();
+    return Terminal::rawValue(installed.isEmpty() ? TerminalApp::terminal : installed.first());
+}
+
 void ProfileStore::readPreferences()
 {
-    const auto settings = Preferences::open();
-    const QString storedTerminal = settings->value(QStringLiteral("terminal")).toString();
+    PreferenceStore &settings = PreferenceStore::current();
+    const QString storedTerminal = settings.value(QStringLiteral("terminal")).toString();
     m_terminal = Terminal::fromRaw(storedTerminal).has_value() ? storedTerminal : defaultTerminal();
-    m_floatingBar = Preferences::readBool(*settings, QStringLiteral("floatingBar"), false);
-    m_floatingBarHorizontal = Preferences::readBool(*settings, QStringLiteral("floatingBarHorizontal"), false);
+    m_floatingBar = settings.readBool(QStringLiteral("floatingBar"), false);
+    m_floatingBarHorizontal = settings.readBool(QStringLiteral("floatingBarHorizontal"), false);
 }
 
 void ProfileStore::start()
@@ -107,10 +112,9 @@ void ProfileStore::start()
         return;
     refreshRunning();
     refreshAuth();
-    startStarPrompt();
-    telemetryTick();
-    updateFloatingBar();
     scheduleTimers();
+    // After the constructor, so that whoever follows the store has connected by then.
+    QTimer::singleShot(0, this, &ProfileStore::slowCycle);
 }
 
 // The profiles as the file holds them now, or the list in memory when the file is missing
@@ -313,26 +317,42 @@ void ProfileStore::setTerminal(const QString &raw)
 {
     if (!Terminal::fromRaw(raw))
         return;
-    Preferences::open()->setValue(QStringLiteral("terminal"), raw);
+    PreferenceStore::current().setValue(QStringLiteral("terminal"), raw);
     assign(this, m_terminal, raw, &ProfileStore::terminalChanged);
 }
 
 void ProfileStore::setFloatingBar(bool on)
 {
     if (!m_demo)
-        Preferences::open()->setValue(QStringLiteral("floatingBar"), on);
+        PreferenceStore::current().setValue(QStringLiteral("floatingBar"), on);
     assign(this, m_floatingBar, on, &ProfileStore::floatingBarChanged);
-    updateFloatingBar();
 }
 
 void ProfileStore::setFloatingBarHorizontal(bool on)
 {
     if (!m_demo)
-        Preferences::open()->setValue(QStringLiteral("floatingBarHorizontal"), on);
+        PreferenceStore::current().setValue(QStringLiteral("floatingBarHorizontal"), on);
     assign(this, m_floatingBarHorizontal, on, &ProfileStore::floatingBarHorizontalChanged);
 }
 
+bool ProfileStore::opensAtLogin() const
+{
+    return !m_demo && Autostart::isEnabled();
+}
+
+bool ProfileStore::setOpensAtLogin(bool on)
+{
+    return m_demo || Autostart::setEnabled(on, QCoreApplication::applicationFilePath());
+}
+
 // ---- queries -------------------------------------------------------------
+
+std::optional<QString> ProfileStore::profilesFile() const
+{
+    if (m_demo)
+        return std::nullopt;
+    return Paths::profilesFilePath();
+}
 
 std::optional<Profile> ProfileStore::selectedProfile() const
 {

@@ -2,8 +2,6 @@
 
 #include "core/profile.h"
 #include "launch/antigravity_desktop.h"
-#include "usage/star_prompt.h"
-#include "usage/telemetry.h"
 
 #include <QFuture>
 #include <QHash>
@@ -55,7 +53,6 @@ class ProfileStore : public QObject
     Q_PROPERTY(bool demo READ demo CONSTANT)
     Q_PROPERTY(QString demoPrefill READ demoPrefill NOTIFY demoPrefillChanged)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY liveStateChanged)
-    Q_PROPERTY(StarPrompt *star READ star CONSTANT)
 
 public:
     enum class Mode {
@@ -63,6 +60,9 @@ public:
         headless, // one-shot readers such as --status: load only, no timers, statistics or prompt
         watching  // long-lived readers such as --status --watch: as headless, but never writes (reread())
     };
+
+    enum class Program { app, ide, agy };
+    Q_ENUM(Program)
 
     explicit ProfileStore(const QStringList &arguments, Mode mode = Mode::normal, QObject *parent = nullptr);
     ~ProfileStore() override;
@@ -84,7 +84,6 @@ public:
     bool demo() const { return m_demo; }
     QString demoPrefill() const { return m_demoPrefill; }
     bool hasTimers() const { return m_timer && m_slowTimer; }
-    StarPrompt *star() const { return m_star; }
 
     void setSelection(const std::optional<QUuid> &id);
     void setError(const QString &message);
@@ -92,6 +91,10 @@ public:
     void setTerminal(const QString &raw);
     void setFloatingBar(bool on);
     void setFloatingBarHorizontal(bool on);
+    // The session starts the app (in the background) at login. A failed write returns false
+    // and leaves the entry as it was.
+    bool opensAtLogin() const;
+    bool setOpensAtLogin(bool on);
 
     // Live-state assignment: stores always, notifies only on change.
     void setProfiles(const QList<Profile> &profiles);
@@ -124,10 +127,21 @@ public:
     void remove(Profile profile, bool moveToTrash);
     void signOut(Profile profile);
     void update(Profile profile);
+    // Links the user's shared configuration into the profile's home, then looks again.
+    void linkShared(const Profile &profile);
+    // The shared configuration items linked into the home, in their fixed order.
+    QStringList sharedItems(const Profile &profile) const;
 
     // Opening
     void open(Profile profile, AntigravityDesktop::Kind kind);
     void openAgy(Profile profile, const std::optional<QString> &folder = std::nullopt);
+    // A click on a profile: the app when it is installed, otherwise agy (in the folder, if one).
+    void openDefault(Profile profile, const std::optional<QString> &folder = std::nullopt);
+    // Asks the profile's app to quit, then looks again soon.
+    void quitApp(const Profile &profile);
+    // Hidden from the floating bar, or shown again (the field is cleared, not stored as false).
+    void setBarHidden(Profile profile, bool hidden);
+    void toggleBarHidden(const Profile &profile);
     void markLaunched(Profile profile);
     void waitForSignIn(Profile profile);
 
@@ -137,6 +151,9 @@ public:
     void scanNow();
 
     // Queries
+    // Where the profiles are kept; none in a demo run, which leaves the disk alone (asking
+    // for the path makes the support folder).
+    std::optional<QString> profilesFile() const;
     std::optional<Profile> selectedProfile() const;
     std::optional<Profile> profileNamed(const QString &name) const;
     // A copy of the record with that id (the all-zero id is a valid one); none for an unknown id.
@@ -164,6 +181,14 @@ signals:
     void liveStateChanged();
     // A launch, terminal or preparation step finished (success or failure); lets callers wait.
     void openFinished(const QUuid &id, bool success);
+    // What happened, for whoever keeps count (usage statistics, the star prompt): a program
+    // was asked for, a profile was stamped as launched, made or removed, and the slow cycle
+    // (start-up, then every 30 s) came round.
+    void programRequested(ProfileStore::Program program);
+    void launched(const QUuid &id);
+    void profileCreated(const QUuid &id);
+    void profileRemoved(const QUuid &id);
+    void slowCycle();
     // A scan's result has been applied (changed or not); lets tests wait for scans to land.
     void runningScanApplied();
     void authScanApplied();
@@ -172,10 +197,6 @@ private:
     static QString defaultTerminal();
     void refreshInstalledFlags();
     void applyDemo();
-    void startStarPrompt();
-    void tellStarPromptOfLaunch();
-    void telemetryTick();
-    void count(Telemetry::Event event);
     void reportOpenFailure(const QUuid &id, const QString &description);
     void afterOpened(const Profile &profile);
     void quitRunning(const Profile &profile);
@@ -190,7 +211,6 @@ private:
     void writeProfiles();
     QVariant selectionValue() const;
     void setSelectionValue(const QVariant &id);
-    void updateFloatingBar();
     void scheduleTimers();
 
     QList<Profile> m_profiles;
@@ -208,7 +228,6 @@ private:
     bool m_floatingBarHorizontal = false;
     QPointer<QTimer> m_timer;
     QPointer<QTimer> m_slowTimer;
-    StarPrompt *m_star = nullptr;
     bool m_demo = false;
     QString m_demoPrefill;
     Mode m_mode = Mode::normal;

@@ -35,12 +35,11 @@ void ProfileStore::markLaunched(Profile profile)
             if (p.id == profile.id)
                 p.lastLaunched = now;
     });
-    tellStarPromptOfLaunch();
+    emit launched(profile.id);
 }
 
 void ProfileStore::reportOpenFailure(const QUuid &id, const QString &description)
 {
-    count(Telemetry::Event::openErrors);
     setError(description);
     emit openFinished(id, false);
 }
@@ -56,10 +55,12 @@ void ProfileStore::afterOpened(const Profile &profile)
 
 void ProfileStore::open(Profile profile, AntigravityDesktop::Kind kind)
 {
-    if (m_demo)
+    if (m_demo) { // nothing starts, and nothing is left to wait for
+        emit openFinished(profile.id, true);
         return;
+    }
     markLaunched(profile);
-    count(kind == AntigravityDesktop::Kind::app ? Telemetry::Event::desktopOpens : Telemetry::Event::ideOpens);
+    emit programRequested(kind == AntigravityDesktop::Kind::app ? Program::app : Program::ide);
     runInBackground(
         this, [profile, kind] { AntigravityDesktop::launch(profile, kind); }, [this, profile] { afterOpened(profile); },
         [this, profile](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure)); });
@@ -68,9 +69,11 @@ void ProfileStore::open(Profile profile, AntigravityDesktop::Kind kind)
 void ProfileStore::openAgy(Profile profile, const std::optional<QString> &folder)
 {
     markLaunched(profile);
-    count(Telemetry::Event::agyOpens);
-    if (m_demo)
+    emit programRequested(Program::agy);
+    if (m_demo) {
+        emit openFinished(profile.id, true);
         return;
+    }
     const std::optional<TerminalApp> terminal = Terminal::fromRaw(m_terminal);
     const TerminalApp chosen = terminal.value_or(TerminalApp::terminal);
     const QString command = Terminal::agyCommand(profile.home, folder);
@@ -84,6 +87,22 @@ void ProfileStore::openAgy(Profile profile, const std::optional<QString> &folder
                 [this, profile] { afterOpened(profile); }, failed);
         },
         failed);
+}
+
+void ProfileStore::openDefault(Profile profile, const std::optional<QString> &folder)
+{
+    if (m_desktopInstalled)
+        open(std::move(profile), AntigravityDesktop::Kind::app);
+    else
+        openAgy(std::move(profile), folder);
+}
+
+void ProfileStore::quitApp(const Profile &profile)
+{
+    if (m_demo)
+        return;
+    AntigravityDesktop::quit(profile, AntigravityDesktop::Kind::app);
+    refreshRunningSoon();
 }
 
 void ProfileStore::waitForSignIn(Profile profile)

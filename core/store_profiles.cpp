@@ -1,6 +1,6 @@
 // Creating, removing, signing out and editing profiles.
 #include "core/paths.h"
-#include "core/preferences.h"
+#include "core/preference_store.h"
 #include "core/profile_error.h"
 #include "core/profile_name.h"
 #include "core/profile_store.h"
@@ -25,12 +25,12 @@ QStringList namesOf(const QList<Profile> &profiles)
 
 QStringList readForgottenHomes()
 {
-    return Preferences::open()->value(QStringLiteral("forgottenHomes")).toStringList();
+    return PreferenceStore::current().value(QStringLiteral("forgottenHomes")).toStringList();
 }
 
 void writeForgottenHomes(const QStringList &list)
 {
-    Preferences::open()->setValue(QStringLiteral("forgottenHomes"), list);
+    PreferenceStore::current().setValue(QStringLiteral("forgottenHomes"), list);
 }
 
 }
@@ -62,7 +62,7 @@ QFuture<void> ProfileStore::create(const NewProfile &spec)
         });
         setSelection(profile.id);
         refreshAuth();
-        count(Telemetry::Event::profilesCreated);
+        emit profileCreated(profile.id);
     };
 
     if (m_demo) {
@@ -123,7 +123,7 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
         ShellShortcut::removeFishFunction(folderName);
     }
     // Counted once nothing can stop the removal: a failed move is tried again, and counts then.
-    count(Telemetry::Event::profilesDeleted);
+    emit profileRemoved(profile.id);
 
     if (!m_demo) {
         QStringList forgotten = readForgottenHomes();
@@ -144,6 +144,36 @@ void ProfileStore::signOut(Profile profile)
     QTimer::singleShot(0, this, [this, home] {
         runInBackground(this, [home] { SignIn::signOut(home); }, [this] { refreshAuth(); });
     });
+}
+
+void ProfileStore::linkShared(const Profile &profile)
+{
+    if (m_demo || profile.isMain())
+        return;
+    ProfileHome::linkShared(profile.home);
+    refresh();
+}
+
+QStringList ProfileStore::sharedItems(const Profile &profile) const
+{
+    if (m_demo)
+        return {QStringLiteral("GEMINI.md"), QStringLiteral("skills"), QStringLiteral("mcp_config.json"),
+                QStringLiteral("plugins"), QStringLiteral("hooks.json")};
+    return ProfileHome::sharedItems(profile.home);
+}
+
+void ProfileStore::setBarHidden(Profile profile, bool hidden)
+{
+    if (hidden)
+        profile.barHidden = true;
+    else
+        profile.barHidden.reset();
+    update(std::move(profile));
+}
+
+void ProfileStore::toggleBarHidden(const Profile &profile)
+{
+    setBarHidden(profile, !profile.barHidden.value_or(false));
 }
 
 void ProfileStore::update(Profile profile)

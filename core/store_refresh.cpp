@@ -158,17 +158,8 @@ void ProfileStore::scheduleTimers()
     m_slowTimer->setInterval(currentTiming.slow);
     connect(m_slowTimer, &QTimer::timeout, this, [this] {
         refreshAuth();
-        telemetryTick();
+        emit slowCycle();
     });
     m_slowTimer->start();
 }
 
-void ProfileStore::telemetryTick()
-{
-    Telemetry::shared().tick({int(m_profiles.size()), m_floatingBar, m_terminal, m_demo});
-}
-
-void ProfileStore::count(Telemetry::Event event)
-{
-    Telemetry::shared().count(event, 1, m_demo);
-}

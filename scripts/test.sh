@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+TANDREL_WERROR=ON "$root/scripts/build.sh"
 (cd "${TANDREL_BUILD_DIR:-$root/build}" && ctest --output-on-failure --timeout 600 "$@")
 if [ "${TANDREL_SANITIZE:-1}" != 0 ]; then
   "$root/scripts/test-sanitized.sh" "$@"

@@ -2,7 +2,7 @@
 
 #include "build_settings.h"
 #include "core/background_task.h"
-#include "core/preferences.h"
+#include "core/preference_store.h"
 #include "usage/gh_command.h"
 #include "usage/telemetry.h"
 
@@ -27,7 +27,7 @@ StarTiming currentTiming;
 
 // Dates are kept as ISO 8601 text in UTC, readable in the INI file. Anything that does
 // not read back as a date counts as absent.
-std::optional<QDateTime> readDate(const QSettings &settings, const QString &key)
+std::optional<QDateTime> readDate(const PreferenceStore &settings, const QString &key)
 {
     const QVariant value = settings.value(key);
     QDateTime date;
@@ -40,12 +40,12 @@ std::optional<QDateTime> readDate(const QSettings &settings, const QString &key)
     return date;
 }
 
-void writeDate(QSettings &settings, const QString &key, const QDateTime &date)
+void writeDate(PreferenceStore &settings, const QString &key, const QDateTime &date)
 {
     settings.setValue(key, date.toUTC().toString(Qt::ISODateWithMs));
 }
 
-int readLaunches(const QSettings &settings)
+int readLaunches(const PreferenceStore &settings)
 {
     bool ok = false;
     const int launches = settings.value(launchesKey).toInt(&ok);
@@ -54,12 +54,12 @@ int readLaunches(const QSettings &settings)
 
 void setState(const QString &state)
 {
-    Preferences::open()->setValue(stateKey, state);
+    PreferenceStore::current().setValue(stateKey, state);
 }
 
 void count(Telemetry::Event event)
 {
-    Telemetry::shared().count(event, 1, false);
+    Telemetry::shared().count(event);
 }
 
 struct CheckResult {
@@ -96,9 +96,9 @@ StarPrompt::StarPrompt(const QStringList &arguments, const Repository &repositor
     : QObject(parent), m_testing(arguments.contains(QStringLiteral("-star-test"))), m_repository(repository)
 {
     if (recordFirstSeen) {
-        const auto settings = Preferences::open();
-        if (!readDate(*settings, firstSeenKey))
-            writeDate(*settings, firstSeenKey, QDateTime::currentDateTimeUtc());
+        PreferenceStore &settings = PreferenceStore::current();
+        if (!readDate(settings, firstSeenKey))
+            writeDate(settings, firstSeenKey, QDateTime::currentDateTimeUtc());
     }
 }
 
@@ -133,22 +133,22 @@ QString StarPrompt::buttonTooltip() const
 
 bool StarPrompt::shouldAsk() const
 {
-    const auto settings = Preferences::open();
-    const QString state = settings->value(stateKey).toString();
+    PreferenceStore &settings = PreferenceStore::current();
+    const QString state = settings.value(stateKey).toString();
     if (state == done || state == never)
         return false;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (const auto nextAsk = readDate(*settings, nextAskKey); nextAsk && *nextAsk > now)
+    if (const auto nextAsk = readDate(settings, nextAskKey); nextAsk && *nextAsk > now)
         return false;
-    const int launches = readLaunches(*settings);
-    const QDateTime firstSeen = readDate(*settings, firstSeenKey).value_or(now);
+    const int launches = readLaunches(settings);
+    const QDateTime firstSeen = readDate(settings, firstSeenKey).value_or(now);
     const double days = double(firstSeen.msecsTo(now)) / 1000.0 / secondsPerDay;
     return launches >= 10 || (launches >= 3 && days >= 3.0);
 }
 
-void StarPrompt::start(bool demo)
+void StarPrompt::start()
 {
-    if (demo || m_phase != Phase::hidden || m_checking)
+    if (m_phase != Phase::hidden || m_checking)
         return;
     // A build without a repository never asks and never runs gh, not even when testing.
     if (m_repository.slug.isEmpty())
@@ -169,15 +169,13 @@ void StarPrompt::start(bool demo)
     });
 }
 
-void StarPrompt::noteLaunch(bool demo)
+void StarPrompt::noteLaunch()
 {
-    if (demo)
-        return;
     {
-        const auto settings = Preferences::open();
-        settings->setValue(launchesKey, readLaunches(*settings) + 1);
+        PreferenceStore &settings = PreferenceStore::current();
+        settings.setValue(launchesKey, readLaunches(settings) + 1);
     }
-    QTimer::singleShot(currentTiming.afterLaunch, this, [this] { start(false); });
+    QTimer::singleShot(currentTiming.afterLaunch, this, [this] { start(); });
 }
 
 void StarPrompt::star()
@@ -232,12 +230,12 @@ void StarPrompt::markDone()
 void StarPrompt::notNow()
 {
     count(Telemetry::Event::starDismissed);
-    const auto settings = Preferences::open();
-    if (settings->value(stateKey).toString() == snoozed) {
-        settings->setValue(stateKey, never);
+    PreferenceStore &settings = PreferenceStore::current();
+    if (settings.value(stateKey).toString() == snoozed) {
+        settings.setValue(stateKey, never);
     } else {
-        settings->setValue(stateKey, snoozed);
-        writeDate(*settings, nextAskKey, QDateTime::currentDateTimeUtc().addSecs(snoozeSeconds));
+        settings.setValue(stateKey, snoozed);
+        writeDate(settings, nextAskKey, QDateTime::currentDateTimeUtc().addSecs(snoozeSeconds));
     }
     setPhase(Phase::hidden);
 }

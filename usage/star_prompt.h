@@ -58,8 +58,8 @@ public:
     QString buttonTooltip() const;
 
     bool shouldAsk() const;
-    void start(bool demo);
-    void noteLaunch(bool demo);
+    void start();
+    void noteLaunch();
     Q_INVOKABLE void star();
     Q_INVOKABLE void notNow();
     void didStar();

@@ -1,7 +1,7 @@
 #include "usage/telemetry.h"
 
 #include "build_settings.h"
-#include "core/preferences.h"
+#include "core/preference_store.h"
 #include "usage/telemetry_preferences.h"
 #include "usage/usage_report.h"
 
@@ -49,7 +49,7 @@ Telemetry &Telemetry::shared()
 
 bool Telemetry::enabled()
 {
-    return Preferences::readBool(*Preferences::open(), TelemetryPreferences::enabledKey, true);
+    return PreferenceStore::current().readBool(TelemetryPreferences::enabledKey, true);
 }
 
 QString Telemetry::eventName(Event event)
@@ -71,31 +71,36 @@ QString Telemetry::eventName(Event event)
     return {};
 }
 
-void Telemetry::count(Event event, int by, bool demo)
+void Telemetry::setActive(bool active)
 {
-    if (demo || by <= 0 || !enabled())
+    m_active = active;
+}
+
+void Telemetry::count(Event event, int by)
+{
+    if (!m_active || by <= 0 || !enabled())
         return;
-    const auto settings = Preferences::open();
-    TelemetryPreferences::setCounter(*settings, event, TelemetryPreferences::counter(*settings, event) + by);
+    PreferenceStore &settings = PreferenceStore::current();
+    TelemetryPreferences::setCounter(settings, event, TelemetryPreferences::counter(settings, event) + by);
 }
 
 void Telemetry::tick(const UsageFacts &facts)
 {
-    if (facts.demo || !enabled())
+    if (!m_active || !enabled())
         return;
     const QDateTime moment = now();
     const QString today = dayString(moment);
     int activeDays = 0;
     {
-        const auto settings = Preferences::open();
-        QSet<QString> days = TelemetryPreferences::days(*settings);
+        PreferenceStore &settings = PreferenceStore::current();
+        QSet<QString> days = TelemetryPreferences::days(settings);
         // The day of a successful send was reported already; it must not count again.
-        if (TelemetryPreferences::sentDay(*settings) != today && !days.contains(today)) {
+        if (TelemetryPreferences::sentDay(settings) != today && !days.contains(today)) {
             days.insert(today);
-            TelemetryPreferences::setDays(*settings, days);
+            TelemetryPreferences::setDays(settings, days);
         }
         activeDays = int(days.size());
-        const std::optional<QDateTime> last = TelemetryPreferences::lastSent(*settings);
+        const std::optional<QDateTime> last = TelemetryPreferences::lastSent(settings);
         if (last && last->secsTo(moment) < sendInterval)
             return;
     }
@@ -113,9 +118,9 @@ void Telemetry::send(const UsageFacts &facts, int activeDays, const QString &tod
 
     std::array<qint64, eventCount> snapshot{};
     {
-        const auto settings = Preferences::open();
+        PreferenceStore &settings = PreferenceStore::current();
         for (Event event : allEvents())
-            snapshot[size_t(event)] = TelemetryPreferences::counter(*settings, event);
+            snapshot[size_t(event)] = TelemetryPreferences::counter(settings, event);
     }
     const QByteArray payload =
         QJsonDocument(UsageReport::body(installID(), facts, activeDays, snapshot)).toJson(QJsonDocument::Compact);
@@ -142,32 +147,32 @@ void Telemetry::finish(QNetworkReply *reply, const std::array<qint64, eventCount
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool accepted = status.isValid() && status.toInt() == 204;
     if (accepted && enabled()) {
-        const auto settings = Preferences::open();
+        PreferenceStore &settings = PreferenceStore::current();
         // Subtract what was reported rather than clearing, so counts made meanwhile stay for next time.
         for (Event event : allEvents()) {
-            const qint64 left = TelemetryPreferences::counter(*settings, event) - snapshot[size_t(event)];
-            TelemetryPreferences::setCounter(*settings, event, std::max<qint64>(left, 0));
+            const qint64 left = TelemetryPreferences::counter(settings, event) - snapshot[size_t(event)];
+            TelemetryPreferences::setCounter(settings, event, std::max<qint64>(left, 0));
         }
-        TelemetryPreferences::setDays(*settings, {});
+        TelemetryPreferences::setDays(settings, {});
         // The day the report covered, so a request that ends after midnight leaves the new day counted.
-        settings->setValue(TelemetryPreferences::sentDayKey, today);
-        TelemetryPreferences::setLastSent(*settings, now());
+        settings.setValue(TelemetryPreferences::sentDayKey, today);
+        TelemetryPreferences::setLastSent(settings, now());
     }
     emit sendFinished(accepted);
 }
 
 void Telemetry::reset()
 {
-    TelemetryPreferences::removeAll(*Preferences::open());
+    TelemetryPreferences::removeAll(PreferenceStore::current());
 }
 
 QString Telemetry::installID()
 {
-    const auto settings = Preferences::open();
-    QString id = TelemetryPreferences::storedID(*settings);
+    PreferenceStore &settings = PreferenceStore::current();
+    QString id = TelemetryPreferences::storedID(settings);
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        settings->setValue(TelemetryPreferences::idKey, id);
+        settings.setValue(TelemetryPreferences::idKey, id);
     }
     return id;
 }

@@ -16,7 +16,6 @@ struct UsageFacts {
     int profiles = 0;
     bool floatingBar = false;
     QString terminal;
-    bool demo = false;
 };
 
 // Anonymous usage counts, kept in the preferences under "telemetry." and sent at most
@@ -50,7 +49,9 @@ public:
     static bool enabled();
     static QString eventName(Event event);
 
-    void count(Event event, int by, bool demo);
+    // Off for a whole run (a demo): nothing is counted or sent.
+    void setActive(bool active);
+    void count(Event event, int by = 1);
     void tick(const UsageFacts &facts); // the store passes a snapshot of itself
     void reset();
     QString installID();
@@ -65,6 +66,7 @@ signals:
     void sendFinished(bool success);
 
 private:
+    bool m_active = true;
     QDateTime now() const;
     void send(const UsageFacts &facts, int activeDays, const QString &today);
     void finish(QNetworkReply *reply, const std::array<qint64, eventCount> &snapshot, const QString &today);

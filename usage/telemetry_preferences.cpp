@@ -9,19 +9,19 @@ QString counterKey(Telemetry::Event event)
     return QStringLiteral("telemetry.count.") + Telemetry::eventName(event);
 }
 
-qint64 counter(const QSettings &settings, Telemetry::Event event)
+qint64 counter(const PreferenceStore &settings, Telemetry::Event event)
 {
     bool ok = false;
     const qint64 value = settings.value(counterKey(event)).toLongLong(&ok);
     return ok && value > 0 ? value : 0;
 }
 
-void setCounter(QSettings &settings, Telemetry::Event event, qint64 value)
+void setCounter(PreferenceStore &settings, Telemetry::Event event, qint64 value)
 {
     settings.setValue(counterKey(event), value);
 }
 
-QSet<QString> days(const QSettings &settings)
+QSet<QString> days(const PreferenceStore &settings)
 {
     // A one-entry list comes back from the INI file as a plain string; toStringList covers both.
     QSet<QString> result;
@@ -32,17 +32,17 @@ QSet<QString> days(const QSettings &settings)
     return result;
 }
 
-void setDays(QSettings &settings, const QSet<QString> &days)
+void setDays(PreferenceStore &settings, const QSet<QString> &days)
 {
     settings.setValue(daysKey, QStringList(days.begin(), days.end()));
 }
 
-QString sentDay(const QSettings &settings)
+QString sentDay(const PreferenceStore &settings)
 {
     return settings.value(sentDayKey).toString();
 }
 
-std::optional<QDateTime> lastSent(const QSettings &settings)
+std::optional<QDateTime> lastSent(const PreferenceStore &settings)
 {
     const QVariant value = settings.value(lastSentKey);
     QDateTime moment = value.typeId() == QMetaType::QDateTime
@@ -53,13 +53,13 @@ std::optional<QDateTime> lastSent(const QSettings &settings)
     return moment;
 }
 
-void setLastSent(QSettings &settings, const QDateTime &moment)
+void setLastSent(PreferenceStore &settings, const QDateTime &moment)
 {
     // Plain text rather than QSettings' binary @DateTime form: readable and unambiguous.
     settings.setValue(lastSentKey, moment.toUTC().toString(Qt::ISODateWithMs));
 }
 
-QString storedID(const QSettings &settings)
+QString storedID(const PreferenceStore &settings)
 {
     const QString text = settings.value(idKey).toString();
     if (text.size() != 36 || QUuid::fromString(text).isNull())
@@ -67,7 +67,7 @@ QString storedID(const QSettings &settings)
     return text;
 }
 
-void removeAll(QSettings &settings)
+void removeAll(PreferenceStore &settings)
 {
     for (Telemetry::Event event : Telemetry::allEvents())
         settings.remove(counterKey(event));

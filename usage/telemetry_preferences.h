@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/preference_store.h"
 #include "usage/telemetry.h"
 
 #include <QDateTime>
 #include <QSet>
-#include <QSettings>
 #include <optional>
 
 // The "telemetry." preference keys, read leniently: a missing or unreadable value
@@ -17,19 +17,19 @@ inline const QString sentDayKey = QStringLiteral("telemetry.sentDay");
 inline const QString lastSentKey = QStringLiteral("telemetry.lastSent");
 QString counterKey(Telemetry::Event event);
 
-qint64 counter(const QSettings &settings, Telemetry::Event event);
-void setCounter(QSettings &settings, Telemetry::Event event, qint64 value);
+qint64 counter(const PreferenceStore &settings, Telemetry::Event event);
+void setCounter(PreferenceStore &settings, Telemetry::Event event, qint64 value);
 
-QSet<QString> days(const QSettings &settings);
-void setDays(QSettings &settings, const QSet<QString> &days);
+QSet<QString> days(const PreferenceStore &settings);
+void setDays(PreferenceStore &settings, const QSet<QString> &days);
 
-QString sentDay(const QSettings &settings);
-std::optional<QDateTime> lastSent(const QSettings &settings);
-void setLastSent(QSettings &settings, const QDateTime &moment);
+QString sentDay(const PreferenceStore &settings);
+std::optional<QDateTime> lastSent(const PreferenceStore &settings);
+void setLastSent(PreferenceStore &settings, const QDateTime &moment);
 
 // The stored id when it is a well-formed UUID, else empty.
-QString storedID(const QSettings &settings);
+QString storedID(const PreferenceStore &settings);
 
 // Everything but the consent itself, which belongs to the settings window.
-void removeAll(QSettings &settings);
+void removeAll(PreferenceStore &settings);
 }

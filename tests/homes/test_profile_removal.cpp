@@ -1,8 +1,10 @@
 #include "temporary_home.h"
 
+#include "core/preference_store.h"
 #include "core/preferences.h"
 #include "core/profile_store.h"
 #include "homes/profile_home.h"
+#include "usage/store_usage.h"
 #include "usage/telemetry_preferences.h"
 
 #include <QtTest>
@@ -24,7 +26,7 @@ class TestProfileRemoval : public QObject
     static QStringList forgottenHomes() { return Preferences::open()->value(QStringLiteral("forgottenHomes")).toStringList(); }
     static qint64 deletionsCounted()
     {
-        return TelemetryPreferences::counter(*Preferences::open(), Telemetry::Event::profilesDeleted);
+        return TelemetryPreferences::counter(PreferenceStore::current(), Telemetry::Event::profilesDeleted);
     }
 
     static std::optional<Profile> named(const ProfileStore &store, const QString &name)
@@ -73,6 +75,7 @@ private slots:
     {
         home->write(QStringLiteral(".local/share/Trash"), "a file where the Trash should be");
         ProfileStore store({}, ProfileStore::Mode::headless);
+        StoreUsage usage(store, Telemetry::shared(), nullptr);
         const std::optional<Profile> work = named(store, QStringLiteral("work"));
         QVERIFY(work);
         const QByteArray bashBefore = home->read(QStringLiteral(".bashrc"));

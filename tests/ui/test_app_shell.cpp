@@ -1,6 +1,6 @@
 // The app's own commands and the main window's life, against a demo-mode store.
 #include "core/profile_store.h"
-#include "ui/app_shell.h"
+#include "ui/app/app_shell.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "ui/appcast.h"
+#include "ui/updates/appcast.h"
 
 #include <QtTest>
 

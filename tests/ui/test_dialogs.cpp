@@ -2,12 +2,13 @@
 
 #include "core/paths.h"
 #include "core/profile_store.h"
-#include "ui/app_shell.h"
-#include "ui/app_windows.h"
-#include "ui/scene_graph.h"
-#include "ui/store_singleton.h"
+#include "ui/app/app_shell.h"
+#include "ui/app/app_windows.h"
+#include "ui/app/side_window.h"
+#include "ui/app/store_singleton.h"
+#include "ui/desktop/scene_graph.h"
 #include "ui/theme/fonts.h"
-#include "ui/update_controller.h"
+#include "ui/updates/update_controller.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -112,7 +113,9 @@ private slots:
     void init()
     {
         m_store = std::make_unique<ProfileStore>(QStringList{"tandrel-app", "-demo", "-demo-select", "Acme"});
-        m_updates = std::make_unique<UpdateController>(UpdateController::defaultOptions(true));
+        UpdateController::Options updateOptions = UpdateController::defaultOptions();
+        updateOptions.scheduled = false; // as in a demo run
+        m_updates = std::make_unique<UpdateController>(updateOptions);
         UpdateController::setInstance(m_updates.get());
         m_shell = std::make_unique<AppShell>(*m_store);
         AppShell::setInstance(m_shell.get());
@@ -120,7 +123,7 @@ private slots:
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<AppWindows>(m_store.get(), m_engine.get(), m_shell.get(), m_updates.get());
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/Main.qml")));
+        m_engine->load(tandrelViewUrl(QStringLiteral("Main")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_main = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(m_main);

@@ -2,8 +2,8 @@
 
 #include "accessible_names.h"
 
-#include "ui/bar_menu.h"
-#include "ui/floating_bar_frame.h"
+#include "ui/floating_bar/bar_menu.h"
+#include "ui/floating_bar/floating_bar_frame.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -238,7 +238,7 @@ private slots:
         QFETCH(bool, kept);
         WindowsFixture f(WindowsFixture::Mode::normal);
         f.profiles({"Work"});
-        FloatingBarFrame::save(*Preferences::open(), saved);
+        FloatingBarFrame::save(PreferenceStore::current(), saved);
         f.store->setFloatingBar(true);
         f.bar->update();
         QQuickWindow *window = f.bar->window();
@@ -249,7 +249,7 @@ private slots:
 
         // A move is remembered for the next start.
         window->setPosition(200, 210);
-        QTRY_COMPARE(FloatingBarFrame::load(*Preferences::open()).value_or(QRect()).topLeft(), QPoint(200, 210));
+        QTRY_COMPARE(FloatingBarFrame::load(PreferenceStore::current()).value_or(QRect()).topLeft(), QPoint(200, 210));
     }
 
     // Turned horizontal at its default place near the right edge, the bar keeps its top but
@@ -271,7 +271,7 @@ private slots:
         QVERIFY2(area.contains(window->geometry()), qPrintable(QDebug::toString(window->geometry())));
         QCOMPARE(window->geometry().right(), area.right());
         QCOMPARE(window->y(), start.y());
-        QTRY_COMPARE(FloatingBarFrame::load(*Preferences::open()).value_or(QRect()), window->geometry());
+        QTRY_COMPARE(FloatingBarFrame::load(PreferenceStore::current()).value_or(QRect()), window->geometry());
     }
 
     // Saved upright against the right edge, started lying across: the saved top is used and
@@ -281,7 +281,7 @@ private slots:
         WindowsFixture f(WindowsFixture::Mode::normal);
         f.profiles({"Work", "Acme", "Team"});
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        FloatingBarFrame::save(*Preferences::open(), QRect(area.right() - 59, area.top() + 100, 60, 254));
+        FloatingBarFrame::save(PreferenceStore::current(), QRect(area.right() - 59, area.top() + 100, 60, 254));
         f.store->setFloatingBarHorizontal(true);
         f.store->setFloatingBar(true);
         f.bar->update();
@@ -334,7 +334,7 @@ private slots:
     void demoModeRemembersNoFrame()
     {
         WindowsFixture f(WindowsFixture::Mode::demo);
-        FloatingBarFrame::save(*Preferences::open(), QRect(100, 150, 60, 254));
+        FloatingBarFrame::save(PreferenceStore::current(), QRect(100, 150, 60, 254));
         f.store->setFloatingBar(true);
         f.bar->update();
         QVERIFY(f.bar->window());

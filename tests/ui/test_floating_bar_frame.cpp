@@ -1,6 +1,7 @@
+#include "core/preference_store.h"
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "ui/floating_bar_frame.h"
+#include "ui/floating_bar/floating_bar_frame.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,15 +163,15 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[General]\n" + line + "\n");
         file.close();
-        QCOMPARE(FloatingBarFrame::load(*Preferences::open()), expected);
+        QCOMPARE(FloatingBarFrame::load(PreferenceStore::current()), expected);
     }
 
     void savedFrameReadsBack()
     {
         QTemporaryDir home;
         Paths::overrideRealHomeForTesting(home.path());
-        FloatingBarFrame::save(*Preferences::open(), QRect(-1500, 20, 290, 64));
-        QCOMPARE(FloatingBarFrame::load(*Preferences::open()), std::optional(QRect(-1500, 20, 290, 64)));
+        FloatingBarFrame::save(PreferenceStore::current(), QRect(-1500, 20, 290, 64));
+        QCOMPARE(FloatingBarFrame::load(PreferenceStore::current()), std::optional(QRect(-1500, 20, 290, 64)));
     }
 };
 

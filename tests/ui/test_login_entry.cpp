@@ -1,8 +1,8 @@
 #include "core/paths.h"
 #include "core/profile_store.h"
 #include "platform/autostart.h"
-#include "ui/login_entry.h"
-#include "ui/store_singleton.h"
+#include "ui/app/store_singleton.h"
+#include "ui/settings/login_entry.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,7 @@ class TestLoginEntry : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<ProfileStore> store; // writes the entry for the switch
 
 private slots:
     void init()
@@ -23,6 +24,13 @@ private slots:
         home = std::make_unique<QTemporaryDir>();
         Paths::overrideRealHomeForTesting(home->path());
         qunsetenv("XDG_CONFIG_HOME");
+        store = std::make_unique<ProfileStore>(QStringList{}, ProfileStore::Mode::headless);
+        StoreSingleton::setInstance(store.get());
+    }
+    void cleanup()
+    {
+        StoreSingleton::setInstance(nullptr);
+        store.reset();
     }
 
     void switchWritesAndRemovesTheEntry()
@@ -54,8 +62,8 @@ private slots:
 
     void demoWritesNothing()
     {
-        ProfileStore store({QStringLiteral("-demo")});
-        StoreSingleton::setInstance(&store);
+        ProfileStore demo({QStringLiteral("-demo")});
+        StoreSingleton::setInstance(&demo);
         LoginEntry entry;
         entry.setOpenAtLogin(true);
         QVERIFY(entry.openAtLogin());

@@ -1,11 +1,12 @@
 #include "accessible_names.h"
 #include "core/paths.h"
-#include "homes/profile_home.h"
 #include "core/profile_store.h"
 #include "core/profiles_file.h"
-#include "ui/app_shell.h"
-#include "ui/profile_actions.h"
-#include "ui/store_singleton.h"
+#include "homes/profile_home.h"
+#include "ui/app/app_shell.h"
+#include "ui/app/side_window.h"
+#include "ui/app/store_singleton.h"
+#include "ui/profiles/profile_actions.h"
 #include "ui/theme/fonts.h"
 
 #include <QClipboard>
@@ -228,7 +229,7 @@ private slots:
         m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         m_view->resize(1100, 720);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandrel/qml/ContentView.qml")));
+        m_view->setSource(tandrelViewUrl(QStringLiteral("ContentView")));
         QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(QDebug::toString(m_view->errors())));
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -546,7 +547,7 @@ private slots:
         m_store->setShowNewProfile(true);
         QTRY_VERIFY(sheet());
         // Demo uses coral, sky, violet, leaf, sun: teal is the first free one.
-        QCOMPARE(sheet()->property("colorName").toString(), QStringLiteral("teal"));
+        QCOMPARE(sheet()->property("form").value<QObject *>()->property("color").toString(), QStringLiteral("teal"));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!m_store->showNewProfile());
         QTRY_VERIFY(!sheet());
@@ -559,17 +560,12 @@ private slots:
         m_store->setShowNewProfile(true);
         QTRY_VERIFY(sheet());
         typeName(QStringLiteral("Client"));
-        auto *actions = m_view->engine()->singletonInstance<ProfileActions *>(
-            qmlTypeId("Tandrel", 1, 0, "ProfileActions"));
-        QVERIFY(actions);
-        QSignalSpy finished(actions, &ProfileActions::creationFinished);
+        QSignalSpy created(m_store.get(), &ProfileStore::profileCreated);
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QTRY_VERIFY(!m_store->showNewProfile());
         QCoreApplication::processEvents();
-        // A second start would finish too (refused as a duplicate), so count the finishes.
-        QCOMPARE(finished.count(), 1);
-        QCOMPARE(finished.first().at(1).toString(), QString());
+        QCOMPARE(created.count(), 1);
         QCOMPARE(m_store->profiles().size(), 6);
         QCOMPARE(m_store->selectedProfile()->name, QStringLiteral("Client"));
         QCOMPARE(m_store->selectedProfile()->color, ProfileColor::teal);

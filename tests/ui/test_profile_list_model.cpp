@@ -1,6 +1,6 @@
 #include "core/paths.h"
 #include "core/profile_store.h"
-#include "ui/profile_list_model.h"
+#include "ui/profiles/profile_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -104,7 +104,7 @@ private slots:
     void turningStatisticsOffClearsCounts()
     {
         WindowsFixture f(WindowsFixture::Mode::normal);
-        Telemetry::shared().count(Telemetry::Event::floatingBarClicks, 3, false);
+        Telemetry::shared().count(Telemetry::Event::floatingBarClicks, 3);
         Telemetry::shared().installID();
         QCOMPARE(WindowsFixture::counted("floating_bar_clicks"), 3);
         QVERIFY(f.settings->shareUsage());
@@ -113,12 +113,12 @@ private slots:
         QVERIFY(!Preferences::open()->contains("telemetry.count.floating_bar_clicks"));
         QVERIFY(!Preferences::open()->contains("telemetry.id"));
         QCOMPARE(Preferences::open()->value("telemetry.enabled").toBool(), false);
-        Telemetry::shared().count(Telemetry::Event::floatingBarClicks, 1, false);
+        Telemetry::shared().count(Telemetry::Event::floatingBarClicks, 1);
         QCOMPARE(WindowsFixture::counted("floating_bar_clicks"), 0);
 
         // On again: counting starts from zero.
         f.settings->setShareUsage(true);
-        Telemetry::shared().count(Telemetry::Event::floatingBarClicks, 1, false);
+        Telemetry::shared().count(Telemetry::Event::floatingBarClicks, 1);
         QCOMPARE(WindowsFixture::counted("floating_bar_clicks"), 1);
     }
 

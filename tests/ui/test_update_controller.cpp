@@ -2,7 +2,7 @@
 
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "ui/update_controller.h"
+#include "ui/updates/update_controller.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

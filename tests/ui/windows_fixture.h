@@ -6,12 +6,12 @@
 #include "core/preferences.h"
 #include "core/profile_store.h"
 #include "core/profiles_file.h"
-#include "ui/floating_bar.h"
-#include "ui/settings_window.h"
-#include "ui/store_singleton.h"
+#include "ui/app/store_singleton.h"
+#include "ui/floating_bar/floating_bar.h"
+#include "ui/settings/settings_window.h"
 #include "ui/theme/fonts.h"
-#include "ui/tray_panel.h"
-#include "ui/update_controller.h"
+#include "ui/tray/tray_panel.h"
+#include "ui/updates/update_controller.h"
 
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -46,7 +46,7 @@ struct WindowsFixture {
         engine->addImportPath("qrc:/qt/qml");
         UpdateController::Options options;
         options.currentVersion = "1.0";
-        options.demo = mode == Mode::demo;
+        options.scheduled = mode != Mode::demo;
         updates = std::make_unique<UpdateController>(options);
         UpdateController::setInstance(updates.get());
         bar = std::make_unique<FloatingBar>(store.get(), engine.get());

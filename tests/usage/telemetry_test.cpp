@@ -159,8 +159,8 @@ private slots:
     {
         const auto &events = Telemetry::allEvents();
         for (size_t i = 0; i < events.size(); ++i) {
-            telemetry->count(events[i], 1, false);
-            telemetry->count(events[i], int(i), false);
+            telemetry->count(events[i], 1);
+            telemetry->count(events[i], int(i));
         }
         for (size_t i = 0; i < events.size(); ++i)
             QCOMPARE(stored(events[i]), qint64(i + 1));
@@ -202,14 +202,14 @@ private slots:
         QFETCH(int, status);
         server->setStatus(status);
 
-        telemetry->count(Telemetry::Event::desktopOpens, 1, false);
+        telemetry->count(Telemetry::Event::desktopOpens, 1);
         QCOMPARE(tickAndAwait(), Outcome::refused);
         const QString id = lastBody()["install_id"].toString();
         QCOMPARE(lastBody()["desktop_opens"].toInt(), 1);
         QCOMPARE(lastBody()["active_days"].toInt(), 1);
 
         // The next slow refresh, half a minute later: the same report with the counts grown.
-        telemetry->count(Telemetry::Event::desktopOpens, 1, false);
+        telemetry->count(Telemetry::Event::desktopOpens, 1);
         now = now.addSecs(30);
         QCOMPARE(tickAndAwait(), Outcome::refused);
         QCOMPARE(lastBody()["install_id"].toString(), id);
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(lastBody()["active_days"].toInt(), 1);
 
         // Days keep adding up until a report gets through.
-        telemetry->count(Telemetry::Event::desktopOpens, 1, false);
+        telemetry->count(Telemetry::Event::desktopOpens, 1);
         now = now.addDays(1);
         QCOMPARE(tickAndAwait(), Outcome::refused);
         QCOMPARE(lastBody()["desktop_opens"].toInt(), 3);
@@ -237,16 +237,16 @@ private slots:
 
     void countsMadeDuringTheRequestStay()
     {
-        telemetry->count(Telemetry::Event::desktopOpens, 5, false);
-        telemetry->count(Telemetry::Event::menuBarClicks, 1, false);
+        telemetry->count(Telemetry::Event::desktopOpens, 5);
+        telemetry->count(Telemetry::Event::menuBarClicks, 1);
         server->setHolding(true);
         QSignalSpy finished(telemetry.get(), &Telemetry::sendFinished);
         telemetry->tick(someFacts());
         QTRY_COMPARE(server->requests().size(), 1);
         QCOMPARE(lastBody()["desktop_opens"].toInt(), 5);
 
-        telemetry->count(Telemetry::Event::desktopOpens, 2, false);
-        telemetry->count(Telemetry::Event::ideOpens, 1, false);
+        telemetry->count(Telemetry::Event::desktopOpens, 2);
+        telemetry->count(Telemetry::Event::ideOpens, 1);
         // A tick while the request is under way must not start a second one.
         now = now.addSecs(30);
         telemetry->tick(someFacts());
@@ -295,7 +295,7 @@ private slots:
     {
         QTest::addColumn<bool>("demo");
         QTest::addColumn<QVariant>("sharing");
-        QTest::newRow("demo mode") << true << QVariant();
+        QTest::newRow("off for the run (demo)") << true << QVariant();
         QTest::newRow("sharing off") << false << QVariant(false);
     }
 
@@ -306,14 +306,15 @@ private slots:
         if (sharing.isValid())
             Preferences::open()->setValue("telemetry.enabled", sharing);
 
+        telemetry->setActive(!demo);
+
         for (Telemetry::Event event : Telemetry::allEvents())
-            telemetry->count(event, 1, demo);
-        UsageFacts facts = someFacts();
-        facts.demo = demo;
-        QCOMPARE(tickAndAwait(facts), Outcome::notSent);
+            telemetry->count(event);
+        QCOMPARE(tickAndAwait(someFacts()), Outcome::notSent);
         QCOMPARE(storedTelemetryKeys(), QStringList());
 
         // Once active, the first report is the very first one and nothing was counted before it.
+        telemetry->setActive(true);
         Preferences::open()->setValue("telemetry.enabled", true);
         QCOMPARE(tickAndAwait(), Outcome::accepted);
         QCOMPARE(server->requests().size(), 1);
@@ -324,7 +325,7 @@ private slots:
     void withoutServerOnlyDaysAreKept()
     {
         telemetry->setServerForTesting(QUrl());
-        telemetry->count(Telemetry::Event::agyOpens, 1, false);
+        telemetry->count(Telemetry::Event::agyOpens, 1);
         QCOMPARE(tickAndAwait(), Outcome::notSent);
         now = now.addDays(1);
         QCOMPARE(tickAndAwait(), Outcome::notSent);
@@ -337,13 +338,13 @@ private slots:
     {
         QCOMPARE(tickAndAwait(), Outcome::accepted);
         const QString firstID = lastBody()["install_id"].toString();
-        telemetry->count(Telemetry::Event::profilesCreated, 2, false);
+        telemetry->count(Telemetry::Event::profilesCreated, 2);
 
         // What the settings window does when the switch goes off.
         Preferences::open()->setValue("telemetry.enabled", false);
         telemetry->reset();
         QCOMPARE(storedTelemetryKeys(), QStringList());
-        telemetry->count(Telemetry::Event::profilesCreated, 1, false);
+        telemetry->count(Telemetry::Event::profilesCreated, 1);
 
         // On again, an hour later: the next tick sends at once, under a new id, from zero.
         Preferences::open()->setValue("telemetry.enabled", true);
@@ -358,7 +359,7 @@ private slots:
 
     void answerAfterSharingWentOffChangesNothing()
     {
-        telemetry->count(Telemetry::Event::openErrors, 1, false);
+        telemetry->count(Telemetry::Event::openErrors, 1);
         server->setHolding(true);
         QSignalSpy finished(telemetry.get(), &Telemetry::sendFinished);
         telemetry->tick(someFacts());
@@ -390,7 +391,7 @@ private slots:
 
         UsageFacts facts = someFacts();
         facts.terminal = folder + "/bin/kitty"; // not one of the terminal kinds
-        telemetry->count(Telemetry::Event::profilesCreated, 1, false);
+        telemetry->count(Telemetry::Event::profilesCreated, 1);
         QCOMPARE(tickAndAwait(facts), Outcome::accepted);
 
         const QByteArray body = server->requests().last().body;
@@ -460,7 +461,7 @@ private slots:
         QFETCH(bool, enabled);
         writePreferencesFile(text);
         QCOMPARE(Telemetry::enabled(), enabled);
-        telemetry->count(Telemetry::Event::starShown, 1, false);
+        telemetry->count(Telemetry::Event::starShown, 1);
         QCOMPARE(stored(Telemetry::Event::starShown), qint64(enabled ? 1 : 0));
     }
 };

@@ -3,6 +3,8 @@
 #include "core/profile_store.h"
 #include "usage/gh_command.h"
 #include "usage/star_prompt.h"
+#include "usage/store_usage.h"
+#include "usage/telemetry.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -104,7 +106,7 @@ class TestStarPrompt : public QObject
     // Starts the prompt and waits for its background check to end.
     static void startAndWait(StarPrompt &prompt)
     {
-        prompt.start(false);
+        prompt.start();
         QVERIFY(prompt.checking());
         QTRY_VERIFY_WITH_TIMEOUT(!prompt.checking(), 10000);
     }
@@ -173,7 +175,7 @@ private slots:
 
         StarPrompt prompt({}, repository, daysAgo >= 0);
         QCOMPARE(prompt.shouldAsk(), asks);
-        prompt.start(false);
+        prompt.start();
         QCOMPARE(prompt.checking(), asks);
         if (asks)
             QTRY_COMPARE_WITH_TIMEOUT(prompt.phase(), Phase::asking, 10000);
@@ -199,7 +201,7 @@ private slots:
         StarPrompt prompt({}, repository);
         QVERIFY(!prompt.shouldAsk());
 
-        prompt.noteLaunch(false);
+        prompt.noteLaunch();
         QCOMPARE(stored(QStringLiteral("star.launches")).toInt(), 10);
         QVERIFY(!prompt.checking()); // the look at the schedule waits a moment after the launch
         QTRY_COMPARE_WITH_TIMEOUT(prompt.phase(), Phase::asking, 10000);
@@ -214,7 +216,7 @@ private slots:
         QCOMPARE(counted(QStringLiteral("star_shown")), 1);
 
         // Once asking, a start neither checks again nor counts the card twice.
-        prompt.start(false);
+        prompt.start();
         QVERIFY(!prompt.checking());
         QCOMPARE(counted(QStringLiteral("star_shown")), 1);
     }
@@ -324,7 +326,7 @@ private slots:
 
         // Done for good: later launches change nothing.
         store(QStringLiteral("star.launches"), 500);
-        prompt.start(false);
+        prompt.start();
         QVERIFY(!prompt.checking());
         QCOMPARE(prompt.phase(), Phase::hidden);
     }
@@ -377,47 +379,26 @@ private slots:
         dueForAsking();
         tellGh(QStringLiteral("login"), "octo\n");
         StarPrompt prompt({QStringLiteral("-star-test")}, StarPrompt::Repository{});
-        prompt.start(false);
+        prompt.start();
         QVERIFY(!prompt.checking());
         QCOMPARE(prompt.phase(), Phase::hidden);
         QVERIFY(ghCalls().isEmpty());
     }
 
-    void nothingInDemoMode()
+    // The prompt follows the store's launches; starting to follow is the start-up's start.
+    void followsTheStoresLaunches()
     {
-        dueForAsking();
-        StarPrompt prompt({QStringLiteral("-star-test")}, repository);
-        prompt.noteLaunch(true);
-        prompt.start(true);
-        QVERIFY(!prompt.checking());
-        QCOMPARE(stored(QStringLiteral("star.launches")).toInt(), 10);
-        QVERIFY(ghCalls().isEmpty());
-    }
-
-    // The store owns the prompt, counts launches through it, and in demo mode leaves the
-    // schedule alone (a launch there only stamps the profile in memory).
-    void storeCountsLaunches_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("launches");
-        QTest::newRow("normal") << QStringList{} << 1;
-        QTest::newRow("demo") << QStringList{QStringLiteral("-demo")} << 0;
-    }
-
-    void storeCountsLaunches()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, launches);
-        ProfileStore store(arguments);
+        ProfileStore store({});
         QSignalSpy authScan(&store, &ProfileStore::authScanApplied);
         QSignalSpy runningScan(&store, &ProfileStore::runningScanApplied);
-        QVERIFY(store.star());
-        QCOMPARE(store.star()->phase(), Phase::hidden);
-        QCOMPARE(stored(QStringLiteral("star.firstSeen")).isValid(), !store.demo());
+        StarPrompt prompt({}, repository);
+        QVERIFY(stored(QStringLiteral("star.firstSeen")).isValid());
+        StoreUsage usage(store, Telemetry::shared(), &prompt);
+        QCOMPARE(prompt.phase(), Phase::hidden);
         store.markLaunched(store.profiles().first());
-        QCOMPARE(stored(QStringLiteral("star.launches")).toInt(), launches);
-        if (!store.demo()) // the start-up scans land before the home goes away
-            QVERIFY((authScan.size() || authScan.wait(10000)) && (runningScan.size() || runningScan.wait(10000)));
+        QCOMPARE(stored(QStringLiteral("star.launches")).toInt(), 1);
+        // the start-up scans land before the home goes away
+        QVERIFY((authScan.size() || authScan.wait(10000)) && (runningScan.size() || runningScan.wait(10000)));
     }
 };
 

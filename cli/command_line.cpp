@@ -1,0 +1,159 @@
+#include "cli/command_line.h"
+
+#include "build_settings.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace {
+
+struct Option {
+    QStringList names;
+    const char *description;
+    const char *valueName = nullptr;
+    bool hidden = false;
+    bool oneDash = false; // written -demo, as it is used
+};
+
+// Qt's own options for GUI programs, taken by QApplication; accepted so they pass through.
+const QList<Option> &qtOptions()
+{
+    static const QList<Option> options{
+        {{QStringLiteral("platform")}, "", "name", true},
+        {{QStringLiteral("platformpluginpath")}, "", "path", true},
+        {{QStringLiteral("platformtheme")}, "", "name", true},
+        {{QStringLiteral("plugin")}, "", "name", true},
+        {{QStringLiteral("qwindowgeometry")}, "", "geometry", true},
+        {{QStringLiteral("qwindowtitle")}, "", "title", true},
+        {{QStringLiteral("qwindowicon")}, "", "icon", true},
+        {{QStringLiteral("display")}, "", "display", true},
+        {{QStringLiteral("geometry")}, "", "geometry", true},
+        {{QStringLiteral("name")}, "", "name", true},
+        {{QStringLiteral("style")}, "", "style", true},
+        {{QStringLiteral("session")}, "", "id", true},
+        {{QStringLiteral("reverse")}, "", nullptr, true},
+    };
+    return options;
+}
+
+const QList<Option> &appOptions()
+{
+    static const QList<Option> options{
+        {{QStringLiteral("status")}, "Print every profile with its sign-in and what runs under it, then exit."},
+        {{QStringLiteral("json")}, "With --status: print JSON instead of a table."},
+        {{QStringLiteral("watch")}, "With --status: print again on each change, until stopped."},
+        {{QStringLiteral("open")}, "Open the profile called <name> (in the running app when there is one).", "name"},
+        {{QStringLiteral("app")}, "With --open: open the Antigravity app."},
+        {{QStringLiteral("ide")}, "With --open: open the Antigravity IDE."},
+        {{QStringLiteral("agy")}, "With --open: open agy in the terminal."},
+        {{QStringLiteral("in")}, "With --agy: start agy in <folder>.", "folder"},
+        {{QStringLiteral("background")}, "Start in the tray and the floating bar, without the main window."},
+        {{QStringLiteral("demo")}, "Demo mode: sample profiles, no files touched, nothing started.", nullptr, false, true},
+        {{QStringLiteral("demo-bar")}, "Demo mode: show the floating bar (upright).", nullptr, false, true},
+        {{QStringLiteral("demo-bar-horizontal")}, "Demo mode: show the floating bar lying across.", nullptr, false, true},
+        {{QStringLiteral("demo-select")}, "Demo mode: select the profile called <name>.", "name", false, true},
+        {{QStringLiteral("demo-new")}, "Demo mode: open the new-profile sheet.", nullptr, false, true},
+        {{QStringLiteral("demo-long-name")}, "Demo mode: give Acme a 40-character name and select it.", nullptr, false, true},
+        {{QStringLiteral("star-test")}, "Ask for a star right away (to try the star card).", nullptr, false, true},
+    };
+    return options;
+}
+
+void addOptions(QCommandLineParser &parser, const QList<Option> &options)
+{
+    for (const Option &o : options) {
+        QCommandLineOption option(o.names, QString::fromUtf8(o.description));
+        if (o.valueName)
+            option.setValueName(QString::fromLatin1(o.valueName));
+        if (o.hidden)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+// Qt's own help names the program <executable_name> before an application object exists,
+// and cannot write the one-dash words; so the usage is laid out here, wrapped at 79 columns.
+QString helpText(const QString &program)
+{
+    const QList<Option> &app = appOptions();
+    QList<Option> shown{{{QStringLiteral("h"), QStringLiteral("help")}, "Print this help and exit."},
+                        {{QStringLiteral("v"), QStringLiteral("version")}, "Print the version and exit."}};
+    shown.append(app);
+    QList<std::pair<QString, QString>> rows;
+    qsizetype width = 0;
+    for (const Option &o : shown) {
+        QStringList names;
+        for (const QString &name : o.names)
+            names.append((name.size() == 1 || o.oneDash ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        QString left = names.join(QStringLiteral(", "));
+        if (o.valueName)
+            left += QStringLiteral(" <%1>").arg(QLatin1String(o.valueName));
+        width = std::max(width, left.size());
+        rows.append({left, QString::fromUtf8(o.description)});
+    }
+    const qsizetype column = 2 + width + 2;
+    QString text = QStringLiteral("Usage: %1 [options]\n%2\n\nOptions:\n").arg(program, QStringLiteral("Tandrel: several Antigravity accounts side by side."));
+    for (const auto &[left, description] : std::as_const(rows)) {
+        QString line = QStringLiteral("  ") + left.leftJustified(width + 2);
+        qsizetype used = column;
+        for (const QString &word : description.split(QLatin1Char(' '))) {
+            if (used > column && used + 1 + word.size() > 79) {
+                text += line + QLatin1Char('\n');
+                line = QString(column, QLatin1Char(' '));
+                used = column;
+            }
+            if (used > column) {
+                line += QLatin1Char(' ');
+                ++used;
+            }
+            line += word;
+            used += word.size();
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+}
+
+QString usageHint(const QString &program)
+{
+    return QStringLiteral("Try '%1 --help' for more information.").arg(program);
+}
+
+CommandLine readCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    // The demo arguments are single-dash words (-demo-select), read as long options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Print the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    addOptions(parser, appOptions());
+    addOptions(parser, qtOptions());
+
+    const QString program = arguments.isEmpty() ? QStringLiteral("tandrel-app") : QFileInfo(arguments.first()).fileName();
+    // A missing value (--open without a name) is left to the part that reads that option, which
+    // says what is missing in its own words; unknown options and stray words end here.
+    parser.parse(arguments);
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().first();
+        QString typed = name;
+        for (const QString &argument : arguments.mid(1))
+            if (argument == QLatin1Char('-') + name || argument == QLatin1String("--") + name
+                || argument.startsWith(QLatin1String("--") + name + QLatin1Char('='))) {
+                typed = argument.section(QLatin1Char('='), 0, 0);
+                break;
+            }
+        return {CommandLine::Action::mistake, QStringLiteral("%1: unknown option '%2'").arg(program, typed)};
+    }
+    if (parser.isSet(help))
+        return {CommandLine::Action::help, helpText(program)};
+    if (parser.isSet(version))
+        return {CommandLine::Action::version, QStringLiteral("Tandrel %1").arg(QString::fromLatin1(BuildSettings::version))};
+    if (!parser.positionalArguments().isEmpty())
+        return {CommandLine::Action::mistake,
+                QStringLiteral("%1: unexpected argument '%2'").arg(program, parser.positionalArguments().first())};
+    return {};
+}

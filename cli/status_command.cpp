@@ -1,0 +1,246 @@
+#include "cli/status_command.h"
+
+#include "core/profile_store.h"
+#include "core/profiles_file.h"
+#include "homes/profile_command.h"
+#include "platform/startup_environment.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QJsonValue optionalText(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject describe(const ProfileStore &store, const Profile &p)
+{
+    // The profiles-file keys exactly as the file holds them, then the live fields.
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), p.id.toString(QUuid::WithoutBraces).toUpper());
+    object.insert(QStringLiteral("name"), p.name);
+    object.insert(QStringLiteral("color"), rawValue(p.color));
+    object.insert(QStringLiteral("home"), p.home);
+    object.insert(QStringLiteral("origin"), rawValue(p.origin));
+    object.insert(QStringLiteral("createdAt"), ProfilesFile::formatDate(p.createdAt));
+    if (p.lastLaunched)
+        object.insert(QStringLiteral("lastLaunched"), ProfilesFile::formatDate(*p.lastLaunched));
+    if (p.barHidden)
+        object.insert(QStringLiteral("barHidden"), *p.barHidden);
+
+    const auto auth = store.auth().constFind(p.id);
+    const bool known = auth != store.auth().cend();
+    object.insert(QStringLiteral("signedIn"), known ? QJsonValue(auth->loggedIn) : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("email"), known ? optionalText(auth->email) : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("plan"), known ? optionalText(auth->plan) : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("sessions"), store.sessionCount(p));
+    object.insert(QStringLiteral("appOpen"), store.desktopOpen().contains(p.id));
+    object.insert(QStringLiteral("ideOpen"), store.ideOpen().contains(p.id));
+    object.insert(QStringLiteral("active"), store.isActive(p));
+    // Names only: the values may be keys.
+    object.insert(QStringLiteral("variablesKeptOut"),
+                  QJsonArray::fromStringList(p.isMain() ? QStringList()
+                                                        : ProfileCommand::keptOut(StartupEnvironment::get())));
+    return object;
+}
+
+QString signedInText(const ProfileStore &store, const Profile &p)
+{
+    const auto auth = store.auth().constFind(p.id);
+    if (auth == store.auth().cend())
+        return QStringLiteral("?");
+    if (!auth->loggedIn)
+        return QStringLiteral("no");
+    return auth->email.value_or(QStringLiteral("yes")) + (auth->plan ? QStringLiteral(" (") + *auth->plan + QLatin1Char(')') : QString());
+}
+
+QString table(const ProfileStore &store)
+{
+    const QStringList headers = {QStringLiteral("NAME"), QStringLiteral("ORIGIN"), QStringLiteral("SIGNED IN"),
+                                 QStringLiteral("SESSIONS"), QStringLiteral("APP"), QStringLiteral("IDE"),
+                                 QStringLiteral("HOME")};
+    QList<QStringList> rows;
+    for (const Profile &p : store.profiles()) {
+        const QString marker = p.id == store.selection() ? QStringLiteral("* ") : QStringLiteral("  ");
+        rows.append({marker + p.name, rawValue(p.origin), signedInText(store, p),
+                     QString::number(store.sessionCount(p)),
+                     store.desktopOpen().contains(p.id) ? QStringLiteral("open") : QStringLiteral("-"),
+                     store.ideOpen().contains(p.id) ? QStringLiteral("open") : QStringLiteral("-"), p.home});
+    }
+    QList<qsizetype> widths;
+    for (qsizetype c = 0; c < headers.size(); ++c) {
+        qsizetype w = headers.at(c).size() + (c == 0 ? 2 : 0);
+        for (const QStringList &row : rows)
+            w = std::max(w, row.at(c).size());
+        widths.append(w);
+    }
+    QString out;
+    const auto line = [&](const QStringList &cells) {
+        QStringList padded;
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            padded.append(c + 1 < cells.size() ? cells.at(c).leftJustified(widths.at(c)) : cells.at(c));
+        out += padded.join(QStringLiteral("  ")) + QLatin1Char('\n');
+    };
+    QStringList head = headers;
+    head[0] = QStringLiteral("  ") + head[0];
+    line(head);
+    for (const QStringList &row : rows)
+        line(row);
+    if (const auto file = store.profilesFile())
+        out += QStringLiteral("\nProfiles file: %1\n").arg(*file);
+    return out;
+}
+
+QJsonObject object(const ProfileStore &store)
+{
+    QJsonArray profiles;
+    for (const Profile &p : store.profiles())
+        profiles.append(describe(store, p));
+    QJsonObject root;
+    const auto selection = store.selection();
+    root.insert(QStringLiteral("selection"), selection ? QJsonValue(selection->toString(QUuid::WithoutBraces).toUpper())
+                                                       : QJsonValue(QJsonValue::Null));
+    root.insert(QStringLiteral("desktopInstalled"), store.desktopInstalled());
+    root.insert(QStringLiteral("ideInstalled"), store.ideInstalled());
+    root.insert(QStringLiteral("profiles"), profiles);
+    return root;
+}
+
+// Qt has no Unix signal hook of its own: the handler writes a byte to a socket pair and a
+// QSocketNotifier quits the loop on the main thread (the pattern Qt's documentation gives).
+int signalSockets[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
+}
+
+bool quitOnSignals(QObject *context)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    return true;
+}
+
+// With SIGPIPE ignored, a write to a reader that has gone fails (EPIPE) instead of killing us.
+bool writeOut(const QByteArray &text)
+{
+    return fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size()) && fflush(stdout) == 0;
+}
+
+int watch(ProfileStore &store, bool asJson)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    QObject context;
+    if (!quitOnSignals(&context))
+        return 1;
+
+    // Only when standard output is a pipe: its write end reports an error (poll's POLLERR,
+    // which Qt delivers as readable) as soon as the reader closes, so a quiet stream ends
+    // too. On a terminal the same descriptor would be readable whenever a key is pressed.
+    struct stat out = {};
+    if (fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode)) {
+        auto *gone = new QSocketNotifier(STDOUT_FILENO, QSocketNotifier::Read, &context);
+        QObject::connect(gone, &QSocketNotifier::activated, &context, [] { QCoreApplication::quit(); });
+    }
+
+    QByteArray last;
+    bool ended = false;
+    const auto show = [&] {
+        const QByteArray text = asJson ? QJsonDocument(object(store)).toJson(QJsonDocument::Compact) + '\n'
+                                       : table(store).toUtf8();
+        if (text == last)
+            return;
+        // A blank line between tables, so a person sees where one ends.
+        if (!writeOut(last.isEmpty() || asJson ? text : '\n' + text)) {
+            ended = true; // quit() before exec() would be lost
+            QCoreApplication::quit();
+            return;
+        }
+        last = text;
+    };
+    QObject::connect(&store, &ProfileStore::runningScanApplied, &context, show);
+    QObject::connect(&store, &ProfileStore::authScanApplied, &context, show);
+
+    // The app's cycle: profiles and running state every fast tick, sign-in every slow one,
+    // and on the tick a profile appears, so it does not wait a slow cycle unread.
+    QTimer fast;
+    fast.setInterval(ProfileStore::timing().fast);
+    QSet<QUuid> seen;
+    for (const Profile &p : store.profiles())
+        seen.insert(p.id);
+    QObject::connect(&fast, &QTimer::timeout, &context, [&store, &seen] {
+        store.reread();
+        store.refreshRunning();
+        const qsizetype known = seen.size();
+        for (const Profile &p : store.profiles())
+            seen.insert(p.id);
+        if (seen.size() != known)
+            store.refreshAuth();
+    });
+    QTimer slow;
+    slow.setInterval(ProfileStore::timing().slow);
+    QObject::connect(&slow, &QTimer::timeout, &store, &ProfileStore::refreshAuth);
+
+    show();
+    if (ended)
+        return 0;
+    fast.start();
+    slow.start();
+    QCoreApplication::exec();
+    return 0;
+}
+
+}
+
+namespace StatusCommand {
+
+QByteArray json(const ProfileStore &store)
+{
+    return QJsonDocument(object(store)).toJson(QJsonDocument::Indented);
+}
+
+bool requested(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--status"));
+}
+
+int run(const QStringList &arguments)
+{
+    const bool watching = arguments.contains(QStringLiteral("--watch"));
+    ProfileStore store(arguments, watching ? ProfileStore::Mode::watching : ProfileStore::Mode::headless);
+    store.scanNow();
+    if (watching)
+        return watch(store, arguments.contains(QStringLiteral("--json")));
+    if (arguments.contains(QStringLiteral("--json"))) {
+        const QByteArray out = json(store);
+        fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    } else {
+        QTextStream(stdout) << table(store);
+    }
+    return 0;
+}
+
+}

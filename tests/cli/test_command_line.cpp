@@ -1,0 +1,178 @@
+// The command line: what it accepts, what it refuses, and that --help, --version and
+// mistakes are answered by the built program without any display.
+#include "cli/command_line.h"
+#include "cli/status_command.h"
+#include "core/paths.h"
+#include "core/profile_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("text");
+        using A = CommandLine::Action;
+        QTest::newRow("nothing") << QStringList{} << int(A::run) << "";
+        QTest::newRow("demo words") << QStringList{"-demo", "-demo-select", "Acme", "-demo-new", "-demo-bar-horizontal"} << int(A::run) << "";
+        QTest::newRow("star test") << QStringList{"-star-test"} << int(A::run) << "";
+        QTest::newRow("open") << QStringList{"--open", "Acme", "--agy", "--in", "/tmp"} << int(A::run) << "";
+        QTest::newRow("open without name is left to --open") << QStringList{"--open"} << int(A::run) << "";
+        QTest::newRow("status json") << QStringList{"--status", "--json"} << int(A::run) << "";
+        QTest::newRow("Qt's own") << QStringList{"-platform", "offscreen", "-style", "Basic"} << int(A::run) << "";
+        QTest::newRow("help") << QStringList{"--help"} << int(A::help) << "";
+        QTest::newRow("short help") << QStringList{"-h"} << int(A::help) << "";
+        QTest::newRow("version") << QStringList{"--version"} << int(A::version) << "";
+        QTest::newRow("unknown long") << QStringList{"--frobnicate"} << int(A::mistake) << "tandrel-app: unknown option '--frobnicate'";
+        QTest::newRow("unknown single dash") << QStringList{"-demo", "-demox"} << int(A::mistake) << "tandrel-app: unknown option '-demox'";
+        QTest::newRow("unknown with value") << QStringList{"--colour=red"} << int(A::mistake) << "tandrel-app: unknown option '--colour'";
+        QTest::newRow("stray word") << QStringList{"Acme"} << int(A::mistake) << "tandrel-app: unexpected argument 'Acme'";
+        QTest::newRow("unknown beats help") << QStringList{"--help", "--nope"} << int(A::mistake) << "tandrel-app: unknown option '--nope'";
+    }
+    void readsArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, text);
+        const CommandLine line = readCommandLine(QStringList{"/usr/bin/tandrel-app"} + arguments);
+        QCOMPARE(int(line.action), action);
+        if (!text.isEmpty())
+            QCOMPARE(line.text, text);
+    }
+
+    // --status --json's "active": each way a profile is active on its own, and none.
+    void statusJsonActive_data()
+    {
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<bool>("app");
+        QTest::addColumn<bool>("ide");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("nothing runs") << false << false << false << false;
+        QTest::newRow("an agy session") << true << false << false << true;
+        QTest::newRow("the app open, no agy session") << false << true << false << true;
+        QTest::newRow("the IDE open, no agy session") << false << false << true << true;
+    }
+    void statusJsonActive()
+    {
+        QFETCH(bool, session);
+        QFETCH(bool, app);
+        QFETCH(bool, ide);
+        QFETCH(bool, active);
+        QTemporaryDir home;
+        Paths::overrideRealHomeForTesting(home.path());
+        ProfileStore store({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        const Profile main = store.profiles().value(0);
+        QVERIFY(!main.id.isNull());
+        store.setSessions(session ? QHash<QString, int>{{Paths::standardizedPath(main.home), 1}} : QHash<QString, int>{});
+        store.setDesktopOpen(app ? QSet<QUuid>{main.id} : QSet<QUuid>{});
+        store.setIdeOpen(ide ? QSet<QUuid>{main.id} : QSet<QUuid>{});
+        const QJsonObject row =
+            QJsonDocument::fromJson(StatusCommand::json(store)).object().value("profiles").toArray().first().toObject();
+        QCOMPARE(row.value("sessions").toInt(), session ? 1 : 0);
+        QCOMPARE(row.value("appOpen").toBool(), app);
+        QCOMPARE(row.value("ideOpen").toBool(), ide);
+        QCOMPARE(row.value("active").toBool(!active), active);
+    }
+
+    void helpNamesEveryOption()
+    {
+        const QString usage = readCommandLine({"tandrel-app", "--help"}).text;
+        for (const char *option : {"--status", "--json", "--watch", "--open <name>", "--app", "--ide", "--agy", "--in <folder>", "-demo",
+                                   "-demo-select <name>", "-demo-new", "-demo-long-name", "-demo-bar", "-demo-bar-horizontal", "-star-test"})
+            QVERIFY2(usage.contains(QLatin1String(option)), option);
+        QVERIFY(!usage.contains(QLatin1String("--demo")));
+        QVERIFY(!usage.contains(QLatin1String("platform")));
+    }
+
+    // The usage names the program as it was started (never Qt's "<executable_name>") and
+    // keeps every description in one column, within 79 columns.
+    void helpIsLaidOut_data()
+    {
+        QTest::addColumn<QString>("argv0");
+        QTest::newRow("installed") << "/usr/bin/tandrel-app";
+        QTest::newRow("bare name") << "tandrel-app";
+        QTest::newRow("build folder") << "./build/bin/tandrel-app";
+    }
+    void helpIsLaidOut()
+    {
+        QFETCH(QString, argv0);
+        const QStringList lines = readCommandLine({argv0, "--help"}).text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("Usage: tandrel-app [options]"));
+        const qsizetype optionsAt = lines.indexOf(QStringLiteral("Options:"));
+        QVERIFY(optionsAt > 0);
+        qsizetype column = -1;
+        int options = 0;
+        for (const QString &line : lines.mid(optionsAt + 1)) {
+            if (line.isEmpty())
+                continue;
+            QVERIFY2(line.size() <= 79, qPrintable(line));
+            // "  -x, --name <value>  Description" or a wrapped line indented to the description.
+            const QRegularExpression layout(QStringLiteral("^(  -\\S.*?  +|\\s+)\\S"));
+            const QRegularExpressionMatch match = layout.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            const qsizetype start = match.capturedLength(1);
+            if (column < 0)
+                column = start;
+            QVERIFY2(start == column, qPrintable(QStringLiteral("out of column: ") + line));
+            options += line.startsWith(QLatin1String("  -")) ? 1 : 0;
+        }
+        QCOMPARE(options, 18);
+    }
+
+    // The real program, with no display at all.
+    void answeredWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: tandrel-app [options]\n" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Tandrel " << "";
+        QTest::newRow("unknown") << QStringList{"--bogus"} << 2 << ""
+                                 << "tandrel-app: unknown option '--bogus'\nTry 'tandrel-app --help' for more information.\n";
+        // A window is asked for: said plainly instead of Qt's abort.
+        QTest::newRow("window") << QStringList{"-demo"} << 1 << ""
+                                << "tandrel-app: no display to show Tandrel on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                                   "Use tandrel-app --status to list the profiles without one.\n";
+    }
+    void answeredWithoutDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        app.setProcessEnvironment(env);
+        app.start(qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel-app"), arguments);
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), exitCode);
+        const QString stdoutText = QString::fromUtf8(app.readAllStandardOutput());
+        const QString stderrText = QString::fromUtf8(app.readAllStandardError());
+        if (out.isEmpty())
+            QVERIFY(stdoutText.isEmpty());
+        else
+            QVERIFY2(stdoutText.contains(out), qPrintable(stdoutText));
+        if (err.isEmpty())
+            QVERIFY2(stderrText.isEmpty(), qPrintable(stderrText));
+        else
+            QCOMPARE(stderrText, err);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"

@@ -1,0 +1,125 @@
+// The profiles-file lock and the one-instance lock against what a dead or hung holder leaves:
+// an empty file, text of some other program, a holder killed while it held the lock.
+#include "cli/single_instance.h"
+#include "core/paths.h"
+#include "core/profiles_file_lock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+// A real process that takes the lock through an open descriptor, as the app does, and keeps it.
+std::unique_ptr<QProcess> holder(const QString &path)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start("/bin/bash", {"-c", "exec 9>>\"$1\" && /usr/bin/flock 9 && echo held && exec sleep 120", "holder", path});
+    if (!process->waitForReadyRead(10000) || !process->readAllStandardOutput().contains("held"))
+        return nullptr;
+    return process;
+}
+}
+
+class StaleLocksTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> home;
+
+    static QString lockPath(const QString &which)
+    {
+        return which == "profiles" ? ProfilesFileLock::path() : SingleInstance::lockPath();
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        QVERIFY(home->isValid());
+        Paths::overrideRealHomeForTesting(home->path());
+        QVERIFY(QDir().mkpath(Paths::supportFolder()));
+    }
+
+    void leftoversNeverBlock_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("leftover");
+        for (const char *which : {"profiles", "instance"})
+            for (const char *leftover : {"empty", "garbage", "killed holder"})
+                QTest::addRow("%s lock, %s", which, leftover) << which << leftover;
+    }
+    void leftoversNeverBlock()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, leftover);
+        const QString path = lockPath(which);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (leftover == "garbage")
+            file.write("not a pid\n\xff\xfe\n99999999\n");
+        file.close();
+        if (leftover == "killed holder") {
+            const auto process = holder(path);
+            QVERIFY(process);
+            process->kill();
+            QVERIFY(process->waitForFinished(10000));
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        if (which == "profiles") {
+            QTest::failOnWarning(QRegularExpression("locked"));
+            const ProfilesFileLock lock;
+            QVERIFY(lock.held());
+        } else {
+            SingleInstance instance;
+            const auto reply = instance.claim({});
+            QVERIFY2(!reply, qPrintable(reply ? reply->message : QString()));
+            QVERIFY(QFile::exists(SingleInstance::socketPath()));
+        }
+        // The lock is taken at once, not after some stale-lock timeout.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void liveHolderIsNamedOnceAndNotWaitedOnForLong()
+    {
+        const auto process = holder(ProfilesFileLock::path());
+        QVERIFY(process);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("locked by another Tandrel that does not let go"));
+        {
+            const ProfilesFileLock lock;
+            QVERIFY(!lock.held());
+        }
+        QTest::failOnWarning(QRegularExpression("locked"));
+        const ProfilesFileLock again;
+        QVERIFY(!again.held());
+        process->kill();
+        QVERIFY(process->waitForFinished(10000));
+        const ProfilesFileLock free;
+        QVERIFY(free.held());
+    }
+
+    void twoInstancesStillExcludeEachOther()
+    {
+        SingleInstance first;
+        QVERIFY(!first.claim({}));
+        first.setHandler([](const QStringList &arguments) {
+            return SingleInstance::Reply{true, "took " + arguments.join(' ')};
+        });
+        // The second start runs in another process in real use; a thread stands in for it here.
+        std::optional<SingleInstance::Reply> reply;
+        QThread *second = QThread::create([&reply] {
+            SingleInstance other;
+            reply = other.claim({"--open", "work"});
+        });
+        second->start();
+        QTRY_VERIFY_WITH_TIMEOUT(second->isFinished(), 30000);
+        delete second;
+        QVERIFY(reply);
+        QCOMPARE(reply->message, "took --open work");
+    }
+};
+
+QTEST_GUILESS_MAIN(StaleLocksTest)
+#include "test_stale_locks.moc"

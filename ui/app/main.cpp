@@ -1,0 +1,188 @@
+#include "build_settings.h"
+#include "cli/command_line.h"
+#include "cli/display_choice.h"
+#include "cli/open_request.h"
+#include "cli/single_instance.h"
+#include "cli/status_command.h"
+#include "core/profile_store.h"
+#include "platform/autostart.h"
+#include "ui/app/app_shell.h"
+#include "ui/app/app_windows.h"
+#include "ui/app/run_setup.h"
+#include "ui/app/screenshot_hook.h"
+#include "ui/app/side_window.h"
+#include "ui/app/store_singleton.h"
+#include "ui/desktop/scene_graph.h"
+#include "ui/theme/fonts.h"
+#include "ui/theme/theme.h"
+#include "ui/updates/update_controller.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TandrelPlugin)
+
+namespace {
+
+void printLine(FILE *stream, const QString &text)
+{
+    if (!text.isEmpty())
+        fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Relative folders mean the caller's current folder, not the running instance's.
+QStringList withAbsoluteFolder(QStringList arguments, const OpenRequest &request)
+{
+    const qsizetype in = arguments.indexOf(QStringLiteral("--in"));
+    if (request.folder && in >= 0 && in + 1 < arguments.size())
+        arguments[in + 1] = *request.folder;
+    return arguments;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // Answered before anything starts, so they need no display.
+    const CommandLine line = readCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::help:
+    case CommandLine::Action::version:
+        fprintf(stdout, "%s\n", line.text.trimmed().toLocal8Bit().constData());
+        return 0;
+    case CommandLine::Action::mistake:
+        printLine(stderr, line.text);
+        printLine(stderr, usageHint(QStringLiteral("tandrel-app")));
+        return 2;
+    case CommandLine::Action::run:
+        break;
+    }
+
+    if (StatusCommand::requested(arguments)) {
+        QCoreApplication app(argc, argv);
+        return StatusCommand::run(arguments);
+    }
+
+    std::optional<OpenRequest> openRequest;
+    if (OpenRequests::requested(arguments)) {
+        auto parsed = OpenRequests::parse(arguments);
+        if (auto *message = std::get_if<QString>(&parsed)) {
+            printLine(stderr, *message);
+            return 2;
+        }
+        openRequest = std::get<OpenRequest>(parsed);
+        arguments = withAbsoluteFolder(arguments, *openRequest);
+    }
+
+    RunSetup run(arguments);
+    // A running instance takes over; this start only reports what it said.
+    if (run.handsOver()) {
+        QCoreApplication probe(argc, argv);
+        if (const auto reply = SingleInstance::forward(arguments)) {
+            printLine(reply->ok ? stdout : stderr, reply->message);
+            return reply->ok ? 0 : 1;
+        }
+    }
+
+    if (!displayAvailable()) {
+        printLine(stderr, QStringLiteral("tandrel-app: no display to show Tandrel on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
+        printLine(stderr, QStringLiteral("Use tandrel-app --status to list the profiles without one."));
+        return 1;
+    }
+    preferXWaylandOnWayland();
+    chooseSceneGraph();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tandrel"));
+    QApplication::setOrganizationName(QStringLiteral("Tandrel"));
+    QApplication::setDesktopFileName(QString::fromLatin1(BuildSettings::appId));
+    // The main window may close while the tray icon or the bar keeps the app alive.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The app draws its own light look; the plain style keeps the desktop's theme out.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    // Claimed before the store reads anything: a start that loses the race to another one
+    // started at the same moment hands over to it, as a later start does.
+    SingleInstance instance;
+    if (run.handsOver()) {
+        if (const auto reply = instance.claim(arguments)) {
+            printLine(reply->ok ? stdout : stderr, reply->message);
+            return reply->ok ? 0 : 1;
+        }
+    }
+
+    // 1. Fonts, before any text is laid out; anything unstyled uses the body face.
+    registerFonts();
+    QApplication::setFont(themeFont(Theme::bodyFace(), 13));
+
+    // 2. The one store.
+    ProfileStore store(arguments);
+    StarPrompt *star = run.follow(store);
+    if (openRequest) {
+        if (const auto failure = OpenRequests::perform(store, *openRequest)) {
+            printLine(stderr, *failure);
+            return 1;
+        }
+    }
+
+    // 3. The update controller, once.
+    UpdateController updates(run.updateOptions());
+    UpdateController::setInstance(&updates);
+
+    // 4. The windows.
+    AppShell shell(store);
+    shell.setStarPrompt(star);
+    AppShell::setInstance(&shell);
+    QObject::connect(&shell, &AppShell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    StoreSingleton::setInstance(&store);
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Started at login: the tray icon and the bar, the window only when asked for.
+    const bool background = arguments.contains(QLatin1String(Autostart::backgroundArgument));
+    if (background)
+        engine.setInitialProperties({{QStringLiteral("visible"), false}});
+    AppWindows windows(&store, &engine, &shell, &updates);
+    engine.load(tandrelViewUrl(QStringLiteral("Main")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    // Nothing else to reach the app by, once the tray has had its time to appear: show the
+    // window after all.
+    if (background)
+        QObject::connect(&windows.tray(), &TrayPanel::noTrayFound, &shell, [&shell] {
+            if (!shell.livesOn())
+                shell.showMainWindow();
+        });
+    windows.start();
+    armScreenshotHook();
+
+    if (run.handsOver())
+        instance.setHandler([&](const QStringList &received) -> SingleInstance::Reply {
+        if (received.contains(QLatin1String(Autostart::backgroundArgument)))
+            return {true, QStringLiteral("Tandrel is already running.")};
+        if (!OpenRequests::requested(received)) {
+            shell.showMainWindow();
+            return {true, QStringLiteral("Tandrel is already running; its window was brought forward.")};
+        }
+        auto parsed = OpenRequests::parse(received);
+        if (auto *message = std::get_if<QString>(&parsed))
+            return {false, *message};
+        const OpenRequest request = std::get<OpenRequest>(parsed);
+        if (const auto failure = OpenRequests::perform(store, request))
+            return {false, *failure};
+        return {true, QStringLiteral("Opening %1 for %2.").arg(request.target == OpenRequest::Target::agy ? QStringLiteral("agy")
+                                                               : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
+                                                                                                            : QStringLiteral("the app"),
+                                                               request.name)};
+    });
+
+    return app.exec();
+}

@@ -1,0 +1,32 @@
+#include "ui/app/run_setup.h"
+
+#include "core/preference_store.h"
+#include "usage/star_prompt.h"
+#include "usage/store_usage.h"
+#include "usage/telemetry.h"
+
+RunSetup::RunSetup(const QStringList &arguments)
+    : m_arguments(arguments)
+    , m_demo(arguments.contains(QStringLiteral("-demo")))
+{
+    if (m_demo)
+        PreferenceStore::keepChangesInMemory();
+}
+
+RunSetup::~RunSetup() = default;
+
+UpdateController::Options RunSetup::updateOptions() const
+{
+    UpdateController::Options options = UpdateController::defaultOptions();
+    options.scheduled = !m_demo;
+    return options;
+}
+
+StarPrompt *RunSetup::follow(ProfileStore &store)
+{
+    Telemetry::shared().setActive(!m_demo);
+    m_star = std::make_unique<StarPrompt>(m_arguments, /*recordFirstSeen=*/!m_demo);
+    if (!m_demo)
+        m_usage = std::make_unique<StoreUsage>(store, Telemetry::shared(), m_star.get());
+    return m_star.get();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/updates/update_controller.h"
+
+#include <QStringList>
+#include <memory>
+
+class ProfileStore;
+class StarPrompt;
+class StoreUsage;
+
+// Everything a demo run does differently from a real one, decided here once: its preference
+// changes stay in memory, it counts and sends nothing, checks for no update, asks for no
+// star, and keeps out of the single-instance hand-over (it runs beside a real instance).
+// What it may not start, it cannot: the store launches nothing in a demo.
+class RunSetup
+{
+public:
+    // Chooses the preferences at once: make it before anything reads one.
+    explicit RunSetup(const QStringList &arguments);
+    ~RunSetup();
+
+    bool handsOver() const { return !m_demo; }
+    UpdateController::Options updateOptions() const;
+    // Once the application and the store exist: the star prompt for the views, and in a
+    // real run the usage statistics and the prompt following the store.
+    StarPrompt *follow(ProfileStore &store);
+
+private:
+    QStringList m_arguments;
+    bool m_demo = false;
+    std::unique_ptr<StarPrompt> m_star;
+    std::unique_ptr<StoreUsage> m_usage;
+};

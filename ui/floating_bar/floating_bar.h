@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui/app/qml_instance.h"
+#include "ui/floating_bar/bar_menu.h"
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+class ProfileStore;
+class QJSEngine;
+class QWidget;
+class QQmlEngine;
+#include <QQuickItem>
+class QQuickView;
+class QQuickWindow;
+
+// The bar of profile badges above every app: one frameless tool window that never takes
+// focus (so the first click on a badge acts), stays on top, is dragged by its background
+// and always has the size of its content with its top-left corner kept. Built the first
+// time it is shown, then only hidden and shown again. Its frame is remembered in the
+// preferences.
+class FloatingBar : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    FloatingBar(ProfileStore *store, QQmlEngine *engine, QObject *parent = nullptr);
+    ~FloatingBar() override;
+
+    static void setInstance(FloatingBar *bar) { QmlInstance<FloatingBar>::set(bar); }
+    static FloatingBar *create(QQmlEngine *, QJSEngine *) { return QmlInstance<FloatingBar>::lend(); }
+
+    // Shows the bar when the store's floatingBar is on, else hides it.
+    void update();
+    QQuickWindow *window() const;
+    // The badge tooltip's window, once one was shown.
+    QWidget *toolTip() const;
+
+    // A badge's click: counted, then the profile's app (or agy when the app is missing) opens.
+    Q_INVOKABLE void click(const QString &profileId);
+    // The badge's menu for a profile id, the bar's own menu for an empty one, at the pointer
+    // or below `at`.
+    Q_INVOKABLE void showMenu(const QString &profileId, QQuickItem *at = nullptr);
+    // Drag by the background: false when the window system cannot move it for us.
+    Q_INVOKABLE bool startMove();
+    Q_INVOKABLE void moveBy(double dx, double dy);
+    Q_INVOKABLE void showToolTip(const QString &text, QQuickItem *item);
+    Q_INVOKABLE void hideToolTip();
+
+    void perform(const BarMenuEntry &entry);
+
+signals:
+    void openMainRequested();
+
+private:
+    void show();
+    void build();
+    void fit();
+    void place();
+    void keepOnScreen();
+
+    QPointer<ProfileStore> m_store;
+    QPointer<QQmlEngine> m_engine;
+    QQuickView *m_view = nullptr;
+    QPointer<QLabel> m_tip;
+    QTimer m_saveFrame;
+    bool m_placing = false;
+};

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Layouts
+import Tandrel
+
+// The main window's content: sidebar, rule, and the selected profile or the empty state;
+// the new-profile sheet and the error alert show over it.
+Rectangle {
+    id: root
+
+    color: Theme.paper
+
+    ProfileListModel {
+        id: profiles
+        store: Store
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Sidebar {
+            Layout.preferredWidth: 272
+            Layout.minimumWidth: 272
+            Layout.maximumWidth: 272
+            Layout.fillHeight: true
+            profiles: profiles
+        }
+        Rectangle {
+            Layout.preferredWidth: 2
+            Layout.fillHeight: true
+            color: Theme.ink
+        }
+        Item {
+            id: detailArea
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            EmptyDetail {
+                anchors.centerIn: parent
+                visible: profiles.selectedIndex < 0
+            }
+            // The detail is built anew whenever another profile is selected (the list then
+            // gives a new entry), so its local state (start folder, copied, confirmation)
+            // starts over.
+            Loader {
+                id: detailLoader
+                anchors.fill: parent
+                readonly property ProfileEntry shown: profiles.selected
+                onShownChanged: show()
+                Component.onCompleted: show()
+                function show() {
+                    source = ""
+                    if (shown)
+                        setSource(Qt.resolvedUrl("ProfileDetail.qml"), { entry: shown })
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: sheet
+        active: Store.showNewProfile
+        // Built when shown and discarded when closed, so every showing starts fresh.
+        sourceComponent: NewProfileSheet {
+            onClosed: Store.showNewProfile = false
+        }
+    }
+
+    ErrorAlert {
+        message: Store.error
+        onDismissed: Store.error = ""
+    }
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tandrel
+
+// Everything about one profile: header, the two ways to open it, its account, its colour.
+// Built anew for each selected profile, so the start folder, the copied flag and the
+// delete confirmation start over.
+Item {
+    id: detail
+    objectName: "profileDetail"
+
+    // The list model's row for the profile; its roles update live.
+    required property ProfileEntry entry
+
+    property string folder: ""
+    property bool copied: false
+    property bool confirmDelete: false
+
+    function openMain() {
+        ProfileActions.openDefault(entry.profileId, folder)
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        onActivated: detail.openMain()
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+        ColumnLayout {
+            width: scroll.availableWidth - 64
+            x: 32
+            spacing: 26
+
+            Item { Layout.preferredHeight: 44 - 26 }
+            DetailHeader {
+                objectName: "detailHeader"
+                Layout.fillWidth: true
+                entry: detail.entry
+                onOpenMain: detail.openMain()
+                onOpenAgy: ProfileActions.openAgy(detail.entry.profileId, detail.folder)
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 20
+                AppCard {
+                    objectName: "appCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    // Side by side at one height, whichever needs more.
+                    Layout.fillHeight: true
+                    entry: detail.entry
+                }
+                AgyCard {
+                    objectName: "agyCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.fillHeight: true
+                    entry: detail.entry
+                    folder: detail.folder
+                    copied: detail.copied
+                    onFolderChosen: path => detail.folder = path
+                    onCopyRequested: {
+                        ProfileActions.copyCommand(detail.entry.profileId, detail.folder)
+                        detail.copied = true
+                        // The first copy's timer clears the flag; a second copy does not extend it.
+                        if (!copyReset.running)
+                            copyReset.start()
+                    }
+                }
+            }
+            AccountCard {
+                objectName: "accountCard"
+                Layout.fillWidth: true
+                entry: detail.entry
+            }
+            ColorRow {
+                Layout.fillWidth: true
+                entry: detail.entry
+                onDeleteRequested: detail.confirmDelete = true
+            }
+            Item { Layout.preferredHeight: 36 - 26 }
+        }
+    }
+
+    // Clears "Copied" 1.5 s after the last copy.
+    Timer {
+        id: copyReset
+        interval: 1500
+        onTriggered: detail.copied = false
+    }
+
+    DeleteConfirmation {
+        name: detail.entry.name
+        home: detail.entry.home
+        shown: detail.confirmDelete
+        onRemove: trash => ProfileActions.remove(detail.entry.profileId, trash)
+        onFinished: detail.confirmDelete = false
+    }
+}

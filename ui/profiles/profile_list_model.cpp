@@ -1,0 +1,257 @@
+#include "ui/profiles/profile_list_model.h"
+
+#include "core/paths.h"
+#include "launch/antigravity_desktop.h"
+#include "ui/profiles/profile_entry.h"
+#include "ui/profiles/profile_texts.h"
+
+namespace {
+
+constexpr int firstRole = ProfileListModel::ProfileIdRole;
+
+std::optional<AgyAuth> authOf(const ProfileStore &store, const QUuid &id)
+{
+    const auto found = store.auth().constFind(id);
+    if (found == store.auth().cend())
+        return std::nullopt;
+    return *found;
+}
+
+}
+
+ProfileListModel::ProfileListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+ProfileListModel::ProfileListModel(ProfileStore *store, QObject *parent)
+    : QAbstractListModel(parent)
+{
+    setStore(store);
+}
+
+void ProfileListModel::setStore(ProfileStore *store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (store) {
+        for (auto signal : {&ProfileStore::profilesChanged, &ProfileStore::authChanged, &ProfileStore::sessionsChanged,
+                            &ProfileStore::desktopOpenChanged, &ProfileStore::ideOpenChanged,
+                            &ProfileStore::selectionChanged})
+            connect(store, signal, this, &ProfileListModel::sync);
+    }
+    sync();
+    emit storeChanged();
+}
+
+ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile) const
+{
+    using namespace ProfileTexts;
+    const ProfileStore &store = *m_store;
+    const std::optional<AgyAuth> auth = authOf(store, profile.id);
+    const SignIn state = signInState(auth);
+    const int sessions = store.sessionCount(profile);
+    const bool desktop = store.desktopOpen().contains(profile.id);
+    const bool ide = store.ideOpen().contains(profile.id);
+
+    Row row;
+    const auto set = [&row](Role role, QVariant value) { row[role - firstRole] = std::move(value); };
+    set(ProfileIdRole, profile.id.toString(QUuid::WithoutBraces));
+    set(ProfileRole, QVariant::fromValue(profile));
+    set(NameRole, profile.name);
+    set(ColorRole, rawValue(profile.color));
+    set(HomeRole, profile.home);
+    set(DisplayHomeRole, displayPath(profile.home));
+    set(OriginRole, rawValue(profile.origin));
+    set(IsMainRole, profile.isMain());
+    set(BarHiddenRole, profile.barHidden.value_or(false));
+    set(BadgeLetterRole, badgeLetter(profile.name));
+    set(SignInRole, signInName(state));
+    set(EmailRole, auth ? auth->email.value_or(QString()) : QString());
+    set(PlanRole, auth ? auth->plan.value_or(QString()) : QString());
+    set(SessionsRole, sessions);
+    set(DesktopOpenRole, desktop);
+    set(IdeOpenRole, ide);
+    set(ActiveRole, store.isActive(profile));
+    set(SelectedRole, store.selection() == profile.id);
+    set(ChipTextRole, chipText(auth));
+    set(AccountLineRole, accountLine(auth));
+    set(AccountStatusRole, accountStatus(auth));
+    set(RunningSummaryRole, runningSummary(desktop, ide, sessions));
+    set(SessionTooltipRole, sessionTooltip(sessions));
+    set(AgyStatusRole, agyStatus(sessions, state));
+    set(BarTooltipRole, barTooltip(profile.name, auth, sessions));
+    set(PanelStatusRole, panelStatus(auth));
+    set(AppDataFolderRole, AntigravityDesktop::dataFolder(profile, AntigravityDesktop::Kind::app));
+    set(AccessibleNameRole, accessibleName(profile.name, auth, desktop, ide, sessions));
+    return row;
+}
+
+// Brings the rows to the store's list with the fewest structural changes: removals, then
+// moves and inserts in order, then dataChanged for each row whose values differ.
+void ProfileListModel::sync()
+{
+    const QList<Profile> profiles = m_store ? m_store->profiles() : QList<Profile>();
+    const int oldCount = int(m_entries.size());
+
+    QSet<QUuid> wanted;
+    for (const Profile &p : profiles)
+        wanted.insert(p.id);
+    for (int i = int(m_entries.size()) - 1; i >= 0; --i) {
+        if (wanted.contains(m_entries.at(i).id))
+            continue;
+        beginRemoveRows({}, i, i);
+        m_entries.removeAt(i);
+        endRemoveRows();
+    }
+
+    for (int i = 0; i < profiles.size(); ++i) {
+        const Profile &profile = profiles.at(i);
+        Row fresh = buildRow(profile);
+        if (i < m_entries.size() && m_entries.at(i).id == profile.id) {
+            QList<int> changed;
+            Row &current = m_entries[i].row;
+            for (int r = 0; r < roleCount; ++r)
+                if (current[r] != fresh[r])
+                    changed.append(firstRole + r);
+            if (!changed.isEmpty()) {
+                current = std::move(fresh);
+                emit dataChanged(index(i), index(i), changed);
+            }
+            continue;
+        }
+        int from = -1;
+        for (int j = i + 1; j < m_entries.size(); ++j)
+            if (m_entries.at(j).id == profile.id) {
+                from = j;
+                break;
+            }
+        if (from >= 0) {
+            beginMoveRows({}, from, from, {}, i);
+            m_entries.move(from, i);
+            endMoveRows();
+            --i;  // compare the moved row's values on the next pass
+            continue;
+        }
+        beginInsertRows({}, i, i);
+        m_entries.insert(i, Entry{profile.id, std::move(fresh)});
+        endInsertRows();
+    }
+
+    if (m_entries.size() != oldCount)
+        emit countChanged();
+
+    const auto selection = m_store ? m_store->selection() : std::nullopt;
+    const int selected = selection ? indexOfId(selection->toString(QUuid::WithoutBraces)) : -1;
+    if (selected != m_selectedIndex) {
+        m_selectedIndex = selected;
+        emit selectedIndexChanged();
+    }
+    followSelection();
+}
+
+void ProfileListModel::followSelection()
+{
+    // The views built for the old entry let go of it on selectedChanged; it is deleted after
+    // them, so none of their bindings ever reads a missing entry.
+    const auto replace = [this](ProfileEntry *entry) {
+        QPointer<ProfileEntry> old = m_selected;
+        m_selected = entry;
+        emit selectedChanged();
+        if (old)
+            old->deleteLater();
+    };
+    if (m_selectedIndex < 0) {
+        if (m_selected)
+            replace(nullptr);
+        return;
+    }
+    const Entry &entry = m_entries.at(m_selectedIndex);
+    QVariantHash values;
+    const QHash<int, QByteArray> names = roleNames();
+    for (int r = 0; r < roleCount; ++r)
+        values.insert(QString::fromLatin1(names.value(firstRole + r)), entry.row[r]);
+    if (m_selected && m_selected->profileId() == entry.id.toString(QUuid::WithoutBraces)) {
+        m_selected->follow(values);
+        return;
+    }
+    replace(new ProfileEntry(values, this));
+}
+
+int ProfileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant ProfileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == Qt::DisplayRole)
+        role = NameRole;
+    if (role < firstRole || role >= EndRole)
+        return {};
+    return m_entries.at(index.row()).row[role - firstRole];
+}
+
+QHash<int, QByteArray> ProfileListModel::roleNames() const
+{
+    static const QHash<int, QByteArray> names = {
+        {ProfileIdRole, "profileId"},
+        {ProfileRole, "profile"},
+        {NameRole, "name"},
+        {ColorRole, "color"},
+        {HomeRole, "home"},
+        {DisplayHomeRole, "displayHome"},
+        {OriginRole, "origin"},
+        {IsMainRole, "isMain"},
+        {BarHiddenRole, "barHidden"},
+        {BadgeLetterRole, "badgeLetter"},
+        {SignInRole, "signIn"},
+        {EmailRole, "email"},
+        {PlanRole, "plan"},
+        {SessionsRole, "sessions"},
+        {DesktopOpenRole, "desktopOpen"},
+        {IdeOpenRole, "ideOpen"},
+        {ActiveRole, "active"},
+        {SelectedRole, "selected"},
+        {ChipTextRole, "chipText"},
+        {AccountLineRole, "accountLine"},
+        {AccountStatusRole, "accountStatus"},
+        {RunningSummaryRole, "runningSummary"},
+        {SessionTooltipRole, "sessionTooltip"},
+        {AgyStatusRole, "agyStatus"},
+        {BarTooltipRole, "barTooltip"},
+        {PanelStatusRole, "panelStatus"},
+        {AppDataFolderRole, "appDataFolder"},
+        {AccessibleNameRole, "accessibleName"},
+    };
+    return names;
+}
+
+int ProfileListModel::selectedIndex() const
+{
+    return m_selectedIndex;
+}
+
+int ProfileListModel::indexOfId(const QString &profileId) const
+{
+    const QUuid id(profileId);
+    if (id.isNull())
+        return -1;
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries.at(i).id == id)
+            return i;
+    return -1;
+}
+
+QVariant ProfileListModel::value(int row, const QString &roleName) const
+{
+    if (row < 0 || row >= m_entries.size())
+        return {};
+    const int role = roleNames().key(roleName.toUtf8(), -1);
+    return role < 0 ? QVariant() : m_entries.at(row).row[role - firstRole];
+}

@@ -1,0 +1,173 @@
+#include "ui/profiles/profile_texts.h"
+
+#include "core/paths.h"
+
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+namespace ProfileTexts {
+
+namespace {
+const QString separator = QStringLiteral(" · ");
+}
+
+SignIn signInState(const std::optional<AgyAuth> &auth)
+{
+    if (!auth)
+        return SignIn::unread;
+    return auth->loggedIn ? SignIn::signedIn : SignIn::signedOut;
+}
+
+QString signInName(SignIn state)
+{
+    switch (state) {
+    case SignIn::unread: return QStringLiteral("unread");
+    case SignIn::signedIn: return QStringLiteral("signedIn");
+    case SignIn::signedOut: return QStringLiteral("signedOut");
+    }
+    return {};
+}
+
+QString badgeLetter(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = finder.toNextBoundary();
+    return name.left(end > 0 ? end : name.size()).toUpper();
+}
+
+QString displayPath(const QString &path)
+{
+    const QString home = Paths::realHome();
+    // Only a whole leading folder is the home: /home/al must not shorten /home/alex.
+    if (path == home)
+        return QStringLiteral("~");
+    if (!home.isEmpty() && path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+QString chipText(const std::optional<AgyAuth> &auth)
+{
+    switch (signInState(auth)) {
+    case SignIn::unread: return {};
+    case SignIn::signedIn: return auth->plan.value_or(QStringLiteral("Signed in"));
+    case SignIn::signedOut: return QStringLiteral("Not signed in");
+    }
+    return {};
+}
+
+QString accountLine(const std::optional<AgyAuth> &auth)
+{
+    switch (signInState(auth)) {
+    case SignIn::unread:
+        return QStringLiteral(" ");
+    case SignIn::signedIn: {
+        QStringList known;
+        if (auth->email)
+            known.append(*auth->email);
+        if (auth->plan)
+            known.append(*auth->plan);
+        const QString line = known.join(QStringLiteral("  ·  "));
+        return line.isEmpty() ? QStringLiteral("Signed in") : line;
+    }
+    case SignIn::signedOut:
+        return QStringLiteral("Not signed in yet. Sign in once, in agy or the app, and it stays signed in.");
+    }
+    return {};
+}
+
+QString accountStatus(const std::optional<AgyAuth> &auth)
+{
+    switch (signInState(auth)) {
+    case SignIn::unread: return QStringLiteral("…");
+    case SignIn::signedIn: return auth->plan.value_or(QStringLiteral("Signed in"));
+    case SignIn::signedOut: return QStringLiteral("Not signed in");
+    }
+    return {};
+}
+
+QString runningSummary(bool desktopOpen, bool ideOpen, int sessions)
+{
+    QStringList parts;
+    if (desktopOpen)
+        parts.append(QStringLiteral("App open"));
+    if (ideOpen)
+        parts.append(QStringLiteral("IDE open"));
+    if (sessions > 0)
+        parts.append(QStringLiteral("%1 in terminal").arg(sessions));
+    return parts.join(separator);
+}
+
+QString accessibleName(const QString &name, const std::optional<AgyAuth> &auth, bool desktopOpen, bool ideOpen,
+                       int sessions)
+{
+    QStringList parts{name};
+    if (const QString chip = chipText(auth); !chip.isEmpty())
+        parts.append(chip);
+    if (desktopOpen)
+        parts.append(QStringLiteral("app open"));
+    if (ideOpen)
+        parts.append(QStringLiteral("IDE open"));
+    if (sessions == 1)
+        parts.append(QStringLiteral("1 agy session running"));
+    else if (sessions > 1)
+        parts.append(QStringLiteral("%1 agy sessions running").arg(sessions));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString sessionTooltip(int sessions)
+{
+    return sessions >= 2 ? QStringLiteral("%1 agy sessions running").arg(sessions) : QString();
+}
+
+QString agyStatus(int sessions, SignIn state)
+{
+    if (sessions == 1)
+        return QStringLiteral("Running");
+    if (sessions >= 2)
+        return QStringLiteral("%1 running").arg(sessions);
+    return state == SignIn::signedIn ? QStringLiteral("Ready") : QString();
+}
+
+QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions)
+{
+    QStringList parts{name};
+    // A signed-out record's e-mail is stale: the person is no longer signed in with it.
+    if (signInState(auth) == SignIn::signedIn && auth->email)
+        parts.append(*auth->email);
+    if (sessions == 1)
+        parts.append(QStringLiteral("Running"));
+    else if (sessions > 1)
+        parts.append(QStringLiteral("%1 running").arg(sessions));
+    return parts.join(separator);
+}
+
+QString panelStatus(const std::optional<AgyAuth> &auth)
+{
+    switch (signInState(auth)) {
+    case SignIn::unread: return {};
+    case SignIn::signedIn:
+        if (auth->email)
+            return *auth->email;
+        return auth->plan.value_or(QStringLiteral("Signed in"));
+    case SignIn::signedOut: return QStringLiteral("Not signed in");
+    }
+    return {};
+}
+
+QString runningCount(int activeProfiles)
+{
+    return QStringLiteral("%1 running").arg(activeProfiles);
+}
+
+QString deleteMessage(const QString &home)
+{
+    return QStringLiteral("Removing keeps %1, so its sign-in and conversations stay. Moving it to the Trash signs "
+                          "this account out of Antigravity on this computer. Your own files linked into it are "
+                          "never touched.")
+        .arg(displayPath(home));
+}
+
+}

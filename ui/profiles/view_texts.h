@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/profile_store.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// The texts and values the views show that follow the app's rules (ProfileTexts) rather
+// than one profile's row: shown paths, the delete question, the terminal's name, the colours.
+class ViewTexts : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString terminalName READ terminalName NOTIFY terminalNameChanged)
+    Q_PROPERTY(QStringList colors READ colors CONSTANT)
+
+public:
+    explicit ViewTexts(ProfileStore *store, QObject *parent = nullptr);
+    static ViewTexts *create(QQmlEngine *, QJSEngine *);
+
+    QString terminalName() const;
+    // Every colour's raw value, in the order the pickers show them.
+    static QStringList colors();
+
+    Q_INVOKABLE static QString displayPath(const QString &path);
+    Q_INVOKABLE static QString deleteMessage(const QString &home);
+    Q_INVOKABLE static QUrl fileUrl(const QString &path);
+    // The local path of a chosen folder; empty when the dialog gave no location.
+    Q_INVOKABLE static QString localPath(const QUrl &url);
+
+signals:
+    void terminalNameChanged();
+
+private:
+    QPointer<ProfileStore> m_store;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/app/qml_instance.h"
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class ProfileStore;
+class QJSEngine;
+class QQmlEngine;
+class QQuickView;
+class QQuickWindow;
+
+// The settings window (a fixed 440 × 680) and the few values of its view that are not the
+// store's: the terminal picker's entries, the usage-statistics consent, the privacy page and
+// where the profiles list lives.
+class SettingsWindow : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariantList terminalEntries READ terminalEntries NOTIFY terminalEntriesChanged)
+    Q_PROPERTY(bool shareUsage READ shareUsage WRITE setShareUsage NOTIFY shareUsageChanged)
+    Q_PROPERTY(QUrl privacyPage READ privacyPage CONSTANT)
+    Q_PROPERTY(QString profilesFile READ profilesFile CONSTANT)
+
+public:
+    SettingsWindow(ProfileStore *store, QQmlEngine *engine, QObject *parent = nullptr);
+    ~SettingsWindow() override;
+
+    static void setInstance(SettingsWindow *window) { QmlInstance<SettingsWindow>::set(window); }
+    static SettingsWindow *create(QQmlEngine *, QJSEngine *) { return QmlInstance<SettingsWindow>::lend(); }
+
+    Q_INVOKABLE void show();
+    QQuickWindow *window() const;
+
+    // The four terminals in their order, each {raw, label}; a terminal that is not installed
+    // reads "<name>  (not installed)" and can still be chosen.
+    QVariantList terminalEntries() const;
+    bool shareUsage() const;
+    // Turning sharing off clears what the statistics have stored at once.
+    void setShareUsage(bool on);
+    QUrl privacyPage() const;
+    QString profilesFile() const;
+    Q_INVOKABLE void openPrivacyPage() const;
+
+signals:
+    void terminalEntriesChanged();
+    void shareUsageChanged();
+
+private:
+    QPointer<ProfileStore> m_store;
+    QPointer<QQmlEngine> m_engine;
+    QQuickView *m_view = nullptr;
+};
