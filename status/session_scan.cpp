@@ -3,7 +3,6 @@
 
 #include "platform/process_table.h"
 
-#include <QTimeZone>
 #include <algorithm>
 #include <tuple>
 #include <unistd.h>
@@ -88,7 +87,7 @@ Scan agySessionsWithDetail()
             }
             if (boot)
                 session.since = QDateTime::fromSecsSinceEpoch(
-                    *boot + qint64(*ticks) / ProcessTable::ticksPerSecond(), QTimeZone::UTC);
+                    *boot + qint64(*ticks) / ProcessTable::ticksPerSecond(), Qt::UTC);
         }
         scan.sessions[home].append(session);
     });

@@ -87,23 +87,21 @@ class TestTerminalWindow : public QObject
         free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
     }
 
-    // The window of the first _NET_ACTIVE_WINDOW request from a pager that reached the root; 0 for none yet.
-    quint32 activationRequested()
+    // Windows of the _NET_ACTIVE_WINDOW requests from a pager that reached the root so far.
+    QList<quint32> activationRequests()
     {
         const xcb_atom_t active = atom(manager, "_NET_ACTIVE_WINDOW");
         while (xcb_generic_event_t *event = xcb_poll_for_event(manager)) {
-            quint32 window = 0;
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
                 if (message->type == active && message->format == 32 && message->data.data32[0] == 2)
-                    window = message->window;
+                    requests.append(message->window);
             }
             free(event);
-            if (window)
-                return window;
         }
-        return 0;
+        return requests;
     }
+    QList<quint32> requests;
 
 private slots:
     void initTestCase()
@@ -201,9 +199,9 @@ private slots:
         QVERIFY(!row.isEmpty());
         QCOMPARE(row.value("window").toUInt(), window);
 
-        QCOMPARE(activationRequested(), quint32(0));
+        QCOMPARE(activationRequests(), QList<quint32>());
         SessionWindows().bringForward(row.value("window").toDouble());
-        QTRY_COMPARE(activationRequested(), window);
+        QTRY_COMPARE(activationRequests(), QList<quint32>{window});
     }
 };
 
