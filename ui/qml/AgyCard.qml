@@ -110,7 +110,7 @@ InkCard {
             objectName: "runningSessions"
             Layout.fillWidth: true
             visible: card.entry.sessionRows.length > 0
-            spacing: 4
+            spacing: 2
             Eyebrow {
                 text: "Running in"
                 color: Theme.muted
@@ -121,6 +121,8 @@ InkCard {
                     id: sessionRow
                     required property var modelData
                     Layout.fillWidth: true
+                    // One height whether or not the row has a button.
+                    Layout.preferredHeight: 22
                     spacing: 6
                     Symbol {
                         name: "terminal"
@@ -150,13 +152,17 @@ InkCard {
                             Symbol {
                                 anchors.centerIn: parent
                                 name: "macwindow"
-                                size: 12
-                                color: raise.hovered ? Theme.ink : Theme.muted
+                                size: 13
+                                color: Theme.ink
                             }
                         }
-                        background: FocusRing {
-                            shown: raise.visualFocus
-                            parentRadius: 6
+                        background: Rectangle {
+                            radius: 6
+                            color: raise.hovered || raise.pressed ? Theme.mist : "transparent"
+                            FocusRing {
+                                shown: raise.visualFocus
+                                parentRadius: 6
+                            }
                         }
                     }
                 }
