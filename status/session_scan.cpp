@@ -4,7 +4,8 @@
 #include "platform/process_table.h"
 
 #include <algorithm>
-#include <tuple>
+#include <limits>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -98,8 +99,10 @@ Scan agySessionsWithDetail()
 
 void sortOldestFirst(QList<Session> &sessions)
 {
-    std::sort(sessions.begin(), sessions.end(), [](const Session &a, const Session &b) {
-        return std::tie(a.startTicks, a.pid) < std::tie(b.startTicks, b.pid);
+    // An unknown start (0: the process ended before it was read) goes last, not first.
+    const auto start = [](const Session &s) { return s.startTicks ? s.startTicks : std::numeric_limits<quint64>::max(); };
+    std::sort(sessions.begin(), sessions.end(), [&start](const Session &a, const Session &b) {
+        return std::pair(start(a), a.pid) < std::pair(start(b), b.pid);
     });
 }
 

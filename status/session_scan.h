@@ -36,7 +36,7 @@ struct Scan {
 // agySessions() with each counted session's folder and start, read only for those.
 Scan agySessionsWithDetail();
 
-// Oldest first; a tie (same clock tick) goes by pid.
+// Oldest first; a tie (same clock tick) goes by pid; an unknown start goes last.
 void sortOldestFirst(QList<Session> &sessions);
 
 // The rules, one line at a time.

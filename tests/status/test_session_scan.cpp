@@ -176,12 +176,14 @@ private slots:
 
     void sortedByStartThenPid()
     {
-        QList<SessionScan::Session> sessions{{30, "c", {}, 500}, {12, "b", {}, 400}, {11, "a", {}, 400}, {5, "d", {}, 900}};
+        // Two started within one clock tick, and one that ended before its start was read.
+        QList<SessionScan::Session> sessions{
+            {3, "unknown", {}, 0}, {30, "c", {}, 500}, {12, "b", {}, 400}, {11, "a", {}, 400}, {5, "d", {}, 900}};
         SessionScan::sortOldestFirst(sessions);
         QStringList order;
         for (const SessionScan::Session &s : sessions)
             order.append(s.folder);
-        QCOMPARE(order, (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(order, (QStringList{"a", "b", "c", "d", "unknown"}));
     }
 
     void endedButUnreapedAgyIsNotCounted()
