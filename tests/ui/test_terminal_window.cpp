@@ -13,11 +13,16 @@
 #include "ui/terminal_window.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <memory>
+#include <QtQml/qqmlextensionplugin.h>
 #include <xcb/xcb.h>
+
+Q_IMPORT_QML_PLUGIN(TandrelPlugin)
 
 namespace {
 
@@ -200,7 +205,15 @@ private slots:
         QCOMPARE(row.value("window").toUInt(), window);
 
         QCOMPARE(activationRequests(), QList<quint32>());
-        SessionWindows().bringForward(row.value("window").toDouble());
+        // The call the card's button makes, from QML, with the row the model gave.
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent button(&engine);
+        button.setData("import QtQml\nimport Tandrel\n"
+                       "QtObject { required property var row; Component.onCompleted: SessionWindows.bringForward(row.window) }",
+                       QUrl());
+        const std::unique_ptr<QObject> clicked(button.createWithInitialProperties({{QStringLiteral("row"), row}}));
+        QVERIFY2(clicked, qPrintable(button.errorString()));
         QTRY_COMPARE(activationRequests(), QList<quint32>{window});
     }
 };
