@@ -1,6 +1,7 @@
 // One session scan against one run of `ps axwwe -o comm=,args=` (what a listing of every
 // process with its environment costs on Linux), with this machine's own processes and with a
-// few thousand idle ones added; prints both and their ratio.
+// few thousand idle ones added; prints both and their ratio. The scan as the app runs it, with
+// each counted session's folder and start, is measured beside the count alone.
 #include "idle_processes.h"
 #include "status/session_scan.h"
 
@@ -57,6 +58,14 @@ void scan(benchmark::State &state, int extra)
         benchmark::DoNotOptimize(SessionScan::agySessions());
 }
 
+void scanWithDetail(benchmark::State &state, int extra)
+{
+    if (!setUpTable(state, extra))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SessionScan::agySessionsWithDetail());
+}
+
 void ps(benchmark::State &state, int extra)
 {
     if (!QFileInfo(QString::fromLatin1(psPath)).isExecutable()) {
@@ -109,9 +118,11 @@ int main(int argc, char **argv)
             ->ReportAggregatesOnly(true);
     };
     add("scan/" + own, scan, 0);
+    add("scan+detail/" + own, scanWithDetail, 0);
     add("ps/" + own, ps, 0);
     add("ps+rules/" + own, psWithRules, 0);
     add("scan/" + many, scan, extra);
+    add("scan+detail/" + many, scanWithDetail, extra);
     add("ps/" + many, ps, extra);
     add("ps+rules/" + many, psWithRules, extra);
 
@@ -121,14 +132,16 @@ int main(int argc, char **argv)
     idle.stop();
     benchmark::Shutdown();
 
-    std::printf("\n%-32s %10s %10s %8s\n", "process table", "scan ms", "ps ms", "scan/ps");
+    std::printf("\n%-32s %10s %16s %10s %8s\n", "process table", "scan ms", "scan+detail ms", "ps ms", "scan/ps");
     for (const std::string &table : {own, many}) {
         const auto scanTime = reporter.milliseconds.find("scan/" + table);
+        const auto detailTime = reporter.milliseconds.find("scan+detail/" + table);
         const auto psTime = reporter.milliseconds.find("ps/" + table);
-        if (scanTime == reporter.milliseconds.end() || psTime == reporter.milliseconds.end())
+        if (scanTime == reporter.milliseconds.end() || detailTime == reporter.milliseconds.end()
+            || psTime == reporter.milliseconds.end())
             continue;
-        std::printf("%-32s %10.3f %10.3f %8.3f\n", table.c_str(), scanTime->second, psTime->second,
-                    scanTime->second / psTime->second);
+        std::printf("%-32s %10.3f %16.3f %10.3f %8.3f\n", table.c_str(), scanTime->second, detailTime->second,
+                    psTime->second, scanTime->second / psTime->second);
     }
     return 0;
 }

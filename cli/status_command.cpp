@@ -47,6 +47,16 @@ QJsonObject describe(const ProfileStore &store, const Profile &p)
     object.insert(QStringLiteral("email"), known ? optionalText(auth->email) : QJsonValue(QJsonValue::Null));
     object.insert(QStringLiteral("plan"), known ? optionalText(auth->plan) : QJsonValue(QJsonValue::Null));
     object.insert(QStringLiteral("sessions"), store.sessionCount(p));
+    QJsonArray detail;
+    for (const SessionScan::Session &session : store.sessionsOf(p)) {
+        detail.append(QJsonObject{
+            {QStringLiteral("folder"), session.folder.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(session.folder)},
+            {QStringLiteral("since"), session.since.isValid() ? QJsonValue(ProfilesFile::formatDate(session.since))
+                                                              : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("pid"), session.pid},
+        });
+    }
+    object.insert(QStringLiteral("sessionsDetail"), detail);
     object.insert(QStringLiteral("appOpen"), store.desktopOpen().contains(p.id));
     object.insert(QStringLiteral("ideOpen"), store.ideOpen().contains(p.id));
     object.insert(QStringLiteral("active"), store.isActive(p));

@@ -17,6 +17,17 @@ Profile sample(const QString &name, ProfileColor color, ProfileOrigin origin, co
     return p;
 }
 
+// A running session with a made-up pid: its start ticks of 0 match no real process, so no
+// terminal window is ever looked up for it.
+SessionScan::Session session(qint64 pid, const QString &folder, int minutesAgo)
+{
+    SessionScan::Session s;
+    s.pid = pid;
+    s.folder = folder;
+    s.since = wholeSecondsNow().addSecs(-60 * minutesAgo);
+    return s;
+}
+
 AgyAuth signedIn(const QString &email, const QString &plan)
 {
     return {true, email, plan};
@@ -47,6 +58,12 @@ void ProfileStore::applyDemo()
         {list[4].id, AgyAuth{}},
     });
     setSessions({{Paths::standardizedPath(list[0].home), 2}, {Paths::standardizedPath(list[2].home), 1}});
+    setSessionDetails({
+        {Paths::standardizedPath(list[0].home),
+         {session(48213, home + QStringLiteral("/src/northwind/billing-api"), 134),
+          session(51877, home + QStringLiteral("/src/northwind/web"), 22)}},
+        {Paths::standardizedPath(list[2].home), {session(50342, home + QStringLiteral("/work/acme/firmware"), 61)}},
+    });
     setDesktopOpen({list[0].id, list[1].id});
     setDesktopInstalled(true);
     setSelection(longName ? list[2].id : list[0].id);

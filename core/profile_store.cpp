@@ -293,6 +293,11 @@ void ProfileStore::setSessions(const QHash<QString, int> &sessions)
     if (assign(this, m_sessions, sessions, &ProfileStore::sessionsChanged))
         emit liveStateChanged();
 }
+// Apart from the count: a folder or start that changes leaves every count-driven view alone.
+void ProfileStore::setSessionDetails(const QHash<QString, QList<SessionScan::Session>> &details)
+{
+    assign(this, m_sessionDetails, details, &ProfileStore::sessionDetailsChanged);
+}
 void ProfileStore::setDesktopOpen(const QSet<QUuid> &ids)
 {
     if (assign(this, m_desktopOpen, ids, &ProfileStore::desktopOpenChanged))
@@ -381,6 +386,11 @@ std::optional<Profile> ProfileStore::profileNamed(const QString &name) const
 int ProfileStore::sessionCount(const Profile &profile) const
 {
     return m_sessions.value(Paths::standardizedPath(profile.home), 0);
+}
+
+QList<SessionScan::Session> ProfileStore::sessionsOf(const Profile &profile) const
+{
+    return m_sessionDetails.value(Paths::standardizedPath(profile.home));
 }
 
 bool ProfileStore::isActive(const Profile &profile) const

@@ -2,6 +2,7 @@
 
 #include "core/profile.h"
 #include "launch/antigravity_desktop.h"
+#include "status/session_scan.h"
 
 #include <QFuture>
 #include <QHash>
@@ -71,6 +72,8 @@ public:
     const QList<Profile> &profiles() const { return m_profiles; }
     const QHash<QUuid, AgyAuth> &auth() const { return m_auth; }
     const QHash<QString, int> &sessions() const { return m_sessions; }
+    // Standardized HOME -> its sessions, oldest first.
+    const QHash<QString, QList<SessionScan::Session>> &sessionDetails() const { return m_sessionDetails; }
     const QSet<QUuid> &desktopOpen() const { return m_desktopOpen; }
     const QSet<QUuid> &ideOpen() const { return m_ideOpen; }
     bool desktopInstalled() const { return m_desktopInstalled; }
@@ -100,6 +103,7 @@ public:
     void setProfiles(const QList<Profile> &profiles);
     void setAuth(const QHash<QUuid, AgyAuth> &auth);
     void setSessions(const QHash<QString, int> &sessions);
+    void setSessionDetails(const QHash<QString, QList<SessionScan::Session>> &details);
     void setDesktopOpen(const QSet<QUuid> &ids);
     void setIdeOpen(const QSet<QUuid> &ids);
     void setDesktopInstalled(bool installed);
@@ -159,6 +163,7 @@ public:
     // A copy of the record with that id (the all-zero id is a valid one); none for an unknown id.
     std::optional<Profile> profileWithId(const QUuid &id) const;
     int sessionCount(const Profile &profile) const;
+    QList<SessionScan::Session> sessionsOf(const Profile &profile) const;
     bool isActive(const Profile &profile) const;
     int activeCount() const;
 
@@ -166,6 +171,7 @@ signals:
     void profilesChanged();
     void authChanged();
     void sessionsChanged();
+    void sessionDetailsChanged();
     void desktopOpenChanged();
     void ideOpenChanged();
     void desktopInstalledChanged();
@@ -216,6 +222,7 @@ private:
     QList<Profile> m_profiles;
     QHash<QUuid, AgyAuth> m_auth;
     QHash<QString, int> m_sessions;
+    QHash<QString, QList<SessionScan::Session>> m_sessionDetails;
     QSet<QUuid> m_desktopOpen;
     QSet<QUuid> m_ideOpen;
     bool m_desktopInstalled = false;

@@ -20,7 +20,7 @@ struct RunningInput {
 };
 
 struct RunningResult {
-    QHash<QString, int> sessions;
+    SessionScan::Scan sessions;
     QSet<QUuid> desktopOpen;
     QSet<QUuid> ideOpen;
     bool desktopInstalled = false;
@@ -48,7 +48,7 @@ RunningResult scanRunning(const QList<RunningInput> &inputs)
 {
     using AntigravityDesktop::Kind;
     RunningResult result;
-    result.sessions = SessionScan::agySessions();
+    result.sessions = SessionScan::agySessionsWithDetail();
     for (const RunningInput &input : inputs)
         if (AntigravityDesktop::runningApp(input.desktopFolder, Kind::app))
             result.desktopOpen.insert(input.id);
@@ -82,7 +82,8 @@ QHash<QUuid, AgyAuth> scanAuth(const QList<AuthInput> &inputs)
 
 void applyRunning(ProfileStore *store, const RunningResult &result)
 {
-    store->setSessions(result.sessions);
+    store->setSessions(result.sessions.counts);
+    store->setSessionDetails(result.sessions.sessions);
     store->setDesktopOpen(result.desktopOpen);
     store->setIdeOpen(result.ideOpen);
     store->setDesktopInstalled(result.desktopInstalled);

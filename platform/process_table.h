@@ -33,6 +33,20 @@ QStringList environment(pid_t pid);
 
 std::optional<pid_t> parent(pid_t pid);
 
+// The working folder, empty when it cannot be read. A removed folder reads as the kernel
+// shows it, with " (deleted)" after its old path.
+QString workingFolder(pid_t pid);
+
+// When the process started, in clock ticks after boot (the kernel's starttime). With the pid
+// it names one process: a reused pid comes with another start.
+std::optional<quint64> startTicks(pid_t pid);
+
+// Seconds since the epoch at which the system booted; nothing when it cannot be read.
+std::optional<qint64> bootTime();
+
+// Clock ticks per second, the unit of startTicks.
+qint64 ticksPerSecond();
+
 // Polite termination (SIGTERM). False when the signal could not be sent.
 bool terminate(pid_t pid);
 

@@ -14,6 +14,7 @@ mkdir -p "$out"
 
 views=$(cat <<'TABLE'
 main-selected        | -demo -demo-select Acme     | main        |
+main-sessions        | -demo -demo-select Work     | main        |
 main-empty           | -demo                       | main        | main.selectionCleared=true
 main-minimum-open    | -demo -demo-select Work     | main        | main.atMinimumSize=true
 main-minimum-closed  | -demo -demo-select Team     | main        | main.atMinimumSize=true

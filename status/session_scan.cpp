@@ -3,6 +3,9 @@
 
 #include "platform/process_table.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -20,7 +23,11 @@ bool hasNonSpace(QByteArrayView text)
 
 namespace SessionScan {
 
-QHash<QString, int> agySessions()
+namespace {
+
+// Calls counted(pid, home) for every process that counts as an agy session of that HOME.
+template<typename Counted>
+void forEachSession(Counted counted)
 {
     // Another user's environment cannot be read, so their agy would wrongly count for our
     // main profile: only our own processes take part.
@@ -28,7 +35,6 @@ QHash<QString, int> agySessions()
     // The name is the kernel's short name, what `ps -o comm=` prints: the name a program was
     // started under, so an `agy` link to a versioned file counts and a `magy` link to agy does
     // not. Each process is one line, so a line break inside a value cannot forge another line.
-    QHash<QString, int> counts;
     ProcessTable::forEachProcess([&](pid_t pid, QByteArrayView name) {
         // The line's first word comes from the name unless the name is blank; only lines that
         // can still be an agy session cost a read of arguments and environment.
@@ -51,9 +57,53 @@ QHash<QString, int> agySessions()
             return;
         const QString line = listingLine(name, arguments, environment);
         if (const std::optional<QString> home = sessionHome(line))
-            ++counts[*home];
+            counted(pid, *home);
     });
+}
+
+}
+
+QHash<QString, int> agySessions()
+{
+    QHash<QString, int> counts;
+    forEachSession([&counts](pid_t, const QString &home) { ++counts[home]; });
     return counts;
+}
+
+Scan agySessionsWithDetail()
+{
+    Scan scan;
+    std::optional<qint64> boot;
+    bool bootRead = false;
+    forEachSession([&](pid_t pid, const QString &home) {
+        ++scan.counts[home];
+        Session session;
+        session.pid = pid;
+        session.folder = ProcessTable::workingFolder(pid);
+        if (const std::optional<quint64> ticks = ProcessTable::startTicks(pid)) {
+            session.startTicks = *ticks;
+            if (!bootRead) {
+                boot = ProcessTable::bootTime();
+                bootRead = true;
+            }
+            if (boot)
+                session.since = QDateTime::fromSecsSinceEpoch(
+                    *boot + qint64(*ticks) / ProcessTable::ticksPerSecond(), Qt::UTC);
+        }
+        scan.sessions[home].append(session);
+    });
+    for (QList<Session> &sessions : scan.sessions)
+        sortOldestFirst(sessions);
+    return scan;
+}
+
+void sortOldestFirst(QList<Session> &sessions)
+{
+    // An unknown start (0: the process ended before it was read) goes last, not first.
+    const auto start = [](const Session &s) { return s.startTicks ? s.startTicks : std::numeric_limits<quint64>::max(); };
+    std::sort(sessions.begin(), sessions.end(), [&start](const Session &a, const Session &b) {
+        return std::pair(start(a), a.pid) < std::pair(start(b), b.pid);
+    });
 }
 
 }

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -16,6 +18,26 @@ namespace SessionScan {
 // Standardized HOME path -> number of agy sessions running with it. Only processes of the
 // current user count. Empty when nothing runs or the process table cannot be read.
 QHash<QString, int> agySessions();
+
+// Where one counted session works and since when.
+struct Session {
+    qint64 pid = 0;
+    QString folder;        // its working folder; empty when it could not be read
+    QDateTime since;       // UTC, whole seconds; invalid when unknown
+    quint64 startTicks = 0; // the kernel's start time: with pid, tells a reused pid apart
+    bool operator==(const Session &) const = default;
+};
+
+struct Scan {
+    QHash<QString, int> counts;               // as agySessions()
+    QHash<QString, QList<Session>> sessions;  // the same HOMEs, oldest session first
+};
+
+// agySessions() with each counted session's folder and start, read only for those.
+Scan agySessionsWithDetail();
+
+// Oldest first; a tie (same clock tick) goes by pid; an unknown start goes last.
+void sortOldestFirst(QList<Session> &sessions);
 
 // The rules, one line at a time.
 // The line's first space-separated word, reduced to its last path component, is "agy".

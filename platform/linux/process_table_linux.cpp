@@ -1,8 +1,11 @@
 #include "platform/process_table.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -48,10 +51,9 @@ ssize_t readAt(int procFd, const char *relativePath, char *buffer, size_t size)
     return total;
 }
 
-QByteArray readProcFile(pid_t pid, const char *name)
+// /proc files report size 0, so read until the end rather than trusting a size.
+QByteArray readWholeFile(const QByteArray &path)
 {
-    // /proc files report size 0, so read until the end rather than trusting a size.
-    const QByteArray path = "/proc/" + QByteArray::number(pid) + '/' + name;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
@@ -69,6 +71,11 @@ QByteArray readProcFile(pid_t pid, const char *name)
     return data;
 }
 
+QByteArray readProcFile(pid_t pid, const char *name)
+{
+    return readWholeFile("/proc/" + QByteArray::number(pid) + '/' + name);
+}
+
 QStringList splitNulSeparated(const QByteArray &data)
 {
     // Each piece on its own: an unfinished sequence at its end becomes U+FFFD instead of
@@ -84,6 +91,21 @@ QStringList splitNulSeparated(const QByteArray &data)
         start = end + 1;
     }
     return parts;
+}
+
+// Fields of /proc/<pid>/stat counted from the state, the first after the command name.
+constexpr int parentField = 1;
+constexpr int startTimeField = 19;
+
+QByteArray statField(pid_t pid, int index)
+{
+    // The command name sits in parentheses and may itself hold ") ".
+    const QByteArray stat = readProcFile(pid, "stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    return index < fields.size() ? fields.at(index) : QByteArray();
 }
 
 // comm holds at most 15 bytes and a line break.
@@ -173,17 +195,43 @@ QStringList environment(pid_t pid)
 
 std::optional<pid_t> parent(pid_t pid)
 {
-    // Fields after the command name, which sits in parentheses and may itself hold ") ".
-    const QByteArray stat = readProcFile(pid, "stat");
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    if (fields.size() < 2)
+    bool ok = false;
+    const int ppid = statField(pid, parentField).toInt(&ok);
+    return ok ? std::optional<pid_t>(pid_t(ppid)) : std::nullopt;
+}
+
+QString workingFolder(pid_t pid)
+{
+    const QByteArray path = "/proc/" + QByteArray::number(pid) + "/cwd";
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+    if (size <= 0 || size_t(size) >= sizeof target)
+        return {};
+    return QFile::decodeName(QByteArray(target, size));
+}
+
+std::optional<quint64> startTicks(pid_t pid)
+{
+    bool ok = false;
+    const quint64 ticks = statField(pid, startTimeField).toULongLong(&ok);
+    return ok ? std::optional<quint64>(ticks) : std::nullopt;
+}
+
+std::optional<qint64> bootTime()
+{
+    const QByteArray stat = readWholeFile("/proc/stat");
+    const qsizetype at = stat.indexOf("\nbtime ");
+    if (at < 0)
         return std::nullopt;
     bool ok = false;
-    const int ppid = fields.at(1).toInt(&ok);
-    return ok ? std::optional<pid_t>(pid_t(ppid)) : std::nullopt;
+    const qint64 seconds = stat.mid(at + 7, stat.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(seconds) : std::nullopt;
+}
+
+qint64 ticksPerSecond()
+{
+    static const qint64 ticks = std::max(1L, ::sysconf(_SC_CLK_TCK));
+    return ticks;
 }
 
 bool terminate(pid_t pid)

@@ -168,6 +168,11 @@ private slots:
         const QJsonObject running =
             lineWhere(*watch, [](const QJsonObject &s) { return profileNamed(s, "work").value("sessions").toInt() == 1; });
         QVERIFY2(!running.isEmpty(), "no line counted the started agy");
+        // The same line says where it runs.
+        const QJsonArray detail = profileNamed(running, "work").value("sessionsDetail").toArray();
+        QCOMPARE(detail.size(), 1);
+        QVERIFY(detail.first().toObject().value("pid").toInteger() > 0);
+        QVERIFY(detail.first().toObject().value("folder").toString().startsWith(QLatin1Char('/')));
         // The found folder keeps the id it was given: a new one each cycle would be a change each cycle.
         QCOMPARE(profileNamed(running, "found1").value("id"), profileNamed(found, "found1").value("id"));
         QCOMPARE(profileNamed(running, "work").value("id"), profileNamed(created, "work").value("id"));

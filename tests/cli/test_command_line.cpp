@@ -4,7 +4,10 @@
 #include "cli/status_command.h"
 #include "core/paths.h"
 #include "core/profile_store.h"
+#include "status/fake_agy.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <unistd.h>
 
 class TestCommandLine : public QObject
 {
@@ -83,6 +87,57 @@ private slots:
         QCOMPARE(row.value("appOpen").toBool(), app);
         QCOMPARE(row.value("ideOpen").toBool(), ide);
         QCOMPARE(row.value("active").toBool(!active), active);
+    }
+
+    // Two agy sessions of one profile in two folders: listed with their folders and pids,
+    // oldest first, beside the count.
+    void statusJsonListsSessionsDetail()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        Paths::overrideRealHomeForTesting(home.path());
+        ProfileStore store({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        const Profile main = store.profiles().value(0);
+        QVERIFY(!main.id.isNull());
+        const QStringList folders{home.filePath(QStringLiteral("src/site")), home.filePath(QStringLiteral("src/api"))};
+        FakeAgyProcesses agy;
+        QList<qint64> pids;
+        for (const QString &folder : folders) {
+            QVERIFY(QDir().mkpath(folder));
+            const QByteArray where = QFile::encodeName(folder);
+            pids.append(agy.start(FakeAgyProcesses::fixturePath(), {}, FakeAgyProcesses::environmentWith({"HOME=" + main.home}),
+                                  [where] {
+                                      if (::chdir(where.constData()) != 0)
+                                          ::_exit(126);
+                                  }));
+            QVERIFY(pids.last());
+        }
+        store.scanNow();
+        const QJsonObject row =
+            QJsonDocument::fromJson(StatusCommand::json(store)).object().value("profiles").toArray().first().toObject();
+        // Tests beside this one may run agy without HOME, which counts for this real home too:
+        // ours are found by pid, in their order among all.
+        const QJsonArray detail = row.value("sessionsDetail").toArray();
+        QCOMPARE(row.value("sessions").toInt(), detail.size());
+        const QRegularExpression isoTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+        QList<qint64> listed;
+        for (const QJsonValue &each : detail) {
+            const QJsonObject session = each.toObject();
+            const qsizetype ours = pids.indexOf(session.value("pid").toInteger());
+            if (ours < 0)
+                continue;
+            listed.append(pids.at(ours));
+            QCOMPARE(session.value("folder").toString(), QFileInfo(folders.at(ours)).canonicalFilePath());
+            QVERIFY2(isoTime.match(session.value("since").toString()).hasMatch(), qPrintable(session.value("since").toString()));
+        }
+        QCOMPARE(listed, pids);
+
+        agy.stopAll();
+        store.scanNow();
+        const QJsonObject after =
+            QJsonDocument::fromJson(StatusCommand::json(store)).object().value("profiles").toArray().first().toObject();
+        for (const QJsonValue &each : after.value("sessionsDetail").toArray())
+            QVERIFY(!pids.contains(each.toObject().value("pid").toInteger()));
     }
 
     void helpNamesEveryOption()

@@ -375,6 +375,14 @@ private slots:
         QCOMPARE(store.sessionCount(store.profiles().first()), 2);
         QVERIFY(store.isActive(store.profiles().first()));
         QCOMPARE(store.activeCount(), 1);
+        // A session's folder is published on its own: the count stays quiet.
+        QSignalSpy details(&store, &ProfileStore::sessionDetailsChanged);
+        const QHash<QString, QList<SessionScan::Session>> two{{home(), {{7, "/src/a", {}, 1}, {8, "/src/b", {}, 2}}}};
+        store.setSessionDetails(two);
+        store.setSessionDetails(two);
+        QCOMPARE(details.count(), 1);
+        QCOMPARE(sessions.count(), 1);
+        QCOMPARE(store.sessionsOf(store.profiles().first()), two.value(home()));
 
         store.setTerminal(QStringLiteral("ghostty"));
         store.setTerminal(QStringLiteral("nonsense"));

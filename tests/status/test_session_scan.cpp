@@ -130,6 +130,62 @@ private slots:
         QVERIFY(!after.contains(second));
     }
 
+    // Each session's folder, pid and start, oldest first; the counts are the plain scan's.
+    void sessionsListTheirFoldersOldestFirst()
+    {
+        const QString home = folder.filePath(QStringLiteral("homes/detail"));
+        const QString elsewhere = folder.filePath(QStringLiteral("homes/detail-elsewhere"));
+        QList<QString> folders;
+        for (const char *name : {"projects/site", "projects/api", "projects/other"}) {
+            folders.append(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(QDir().mkpath(folders.last()));
+        }
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-2);
+        QList<qint64> pids;
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray where = QFile::encodeName(folders.at(i));
+            pids.append(agy.start(FakeAgyProcesses::fixturePath(), {},
+                                  FakeAgyProcesses::environmentWith({"HOME=" + (i < 2 ? home : elsewhere)}),
+                                  [where] {
+                                      if (::chdir(where.constData()) != 0)
+                                          ::_exit(126);
+                                  }));
+            QVERIFY(pids.last());
+        }
+        const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(2);
+
+        const SessionScan::Scan scan = SessionScan::agySessionsWithDetail();
+        const QList<SessionScan::Session> sessions = scan.sessions.value(home);
+        QCOMPARE(sessions.size(), 2);
+        QCOMPARE(scan.counts.value(home), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(sessions.at(i).pid, pids.at(i));
+            QCOMPARE(sessions.at(i).folder, QFileInfo(folders.at(i)).canonicalFilePath());
+            QVERIFY2(sessions.at(i).since >= before && sessions.at(i).since <= after,
+                     qPrintable(sessions.at(i).since.toString(Qt::ISODate)));
+            QCOMPARE(sessions.at(i).startTicks, ProcessTable::startTicks(pid_t(pids.at(i))).value_or(0));
+        }
+        QVERIFY(sessions.at(0).startTicks <= sessions.at(1).startTicks);
+        QCOMPARE(scan.sessions.value(elsewhere).size(), 1);
+        QCOMPARE(scan.sessions.value(elsewhere).first().folder, QFileInfo(folders.at(2)).canonicalFilePath());
+        // Every counted session has its detail, and nothing else has one.
+        for (auto it = scan.counts.cbegin(); it != scan.counts.cend(); ++it)
+            QCOMPARE(scan.sessions.value(it.key()).size(), it.value());
+        QCOMPARE(scan.sessions.size(), scan.counts.size());
+    }
+
+    void sortedByStartThenPid()
+    {
+        // Two started within one clock tick, and one that ended before its start was read.
+        QList<SessionScan::Session> sessions{
+            {3, "unknown", {}, 0}, {30, "c", {}, 500}, {12, "b", {}, 400}, {11, "a", {}, 400}, {5, "d", {}, 900}};
+        SessionScan::sortOldestFirst(sessions);
+        QStringList order;
+        for (const SessionScan::Session &s : sessions)
+            order.append(s.folder);
+        QCOMPARE(order, (QStringList{"a", "b", "c", "d", "unknown"}));
+    }
+
     void endedButUnreapedAgyIsNotCounted()
     {
         // Started by hand: QProcess would reap it at once, and the point is a child left unreaped.

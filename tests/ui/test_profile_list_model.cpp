@@ -92,6 +92,7 @@ private slots:
         QTest::newRow("the IDE opens") << 1 << 3 << QList<int>{R::IdeOpenRole, R::ActiveRole, R::RunningSummaryRole, R::AccessibleNameRole};
         QTest::newRow("a sign-in is read") << 2 << 4 << QList<int>{R::SignInRole, R::EmailRole, R::ChipTextRole, R::AccountLineRole, R::PanelStatusRole, R::BarTooltipRole, R::AccessibleNameRole};
         QTest::newRow("the selection moves") << 3 << 2 << QList<int>{R::SelectedRole};
+        QTest::newRow("a session's folder is read") << 4 << 3 << QList<int>{R::SessionRowsRole, R::SessionFoldersRole};
     }
     void liveChangesUpdateRowsInPlace()
     {
@@ -119,6 +120,12 @@ private slots:
             break;
         }
         case 3: m_store->setSelection(profile(row).id); break;
+        case 4: {
+            auto details = m_store->sessionDetails();
+            details.insert(Paths::standardizedPath(profile(row).home), {{4242, m_home.path() + QStringLiteral("/src"), {}, 0}});
+            m_store->setSessionDetails(details);
+            break;
+        }
         }
 
         QCOMPARE(reset.count() + inserted.count() + removed.count(), 0);
@@ -134,6 +141,33 @@ private slots:
             QCOMPARE(changed.value(0), QSet<int>{R::SelectedRole});
             QCOMPARE(m_model->selectedIndex(), row);
         }
+    }
+
+    // The card lists the oldest three sessions' folders as the user reads them, then how many
+    // more; the pill's tooltip names every one. Offscreen there is no terminal window to offer.
+    void sessionRowsListTheOldestThree()
+    {
+        const QString home = m_home.path();
+        QList<SessionScan::Session> sessions;
+        for (const QString &folder : {home + "/src/a", home, QStringLiteral("/srv/b"), QString(), home + "/src/e"})
+            sessions.append({qint64(100 + sessions.size()), folder, {}, quint64(1000 + sessions.size())});
+        auto details = m_store->sessionDetails();
+        details.insert(Paths::standardizedPath(profile(3).home), sessions);
+        m_store->setSessionDetails(details);
+        const QVariantList rows = m_model->value(3, QStringLiteral("sessionRows")).toList();
+        QStringList shown;
+        for (const QVariant &row : rows) {
+            shown.append(row.toMap().value("folder").toString());
+            QCOMPARE(row.toMap().value("window").toUInt(), 0u);
+        }
+        QCOMPARE(shown, (QStringList{"~/src/a", "~", "/srv/b"}));
+        QCOMPARE(rows.first().toMap().value("pid").toLongLong(), 100);
+        QCOMPARE(m_model->value(3, QStringLiteral("sessionsMore")).toString(), QStringLiteral("+2 more"));
+        QCOMPARE(m_model->value(3, QStringLiteral("sessionFolders")).toString(),
+                 QStringLiteral("~/src/a\n~\n/srv/b\nFolder unknown\n~/src/e"));
+        // Demo Work's two sessions: both listed, nothing more.
+        QCOMPARE(m_model->value(0, QStringLiteral("sessionRows")).toList().size(), 2);
+        QCOMPARE(m_model->value(0, QStringLiteral("sessionsMore")).toString(), QString());
     }
 
     void unchangedScanEmitsNothing()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QVariantHash>
+#include <QVariantList>
 #include <QtQml/qqml.h>
 
 // The selected profile with its live state, as one typed object for the views that show a
@@ -34,6 +35,10 @@ class ProfileEntry : public QObject
     Q_PROPERTY(QString runningSummary READ runningSummary NOTIFY changed)
     Q_PROPERTY(QString agyStatus READ agyStatus NOTIFY changed)
     Q_PROPERTY(QString appDataFolder READ appDataFolder NOTIFY changed)
+    // The running sessions the agy card lists (folder, window), "+N more", the pill's tooltip.
+    Q_PROPERTY(QVariantList sessionRows READ sessionRows NOTIFY changed)
+    Q_PROPERTY(QString sessionsMore READ sessionsMore NOTIFY changed)
+    Q_PROPERTY(QString sessionFolders READ sessionFolders NOTIFY changed)
 
 public:
     // values: the row's roles by their QML names.
@@ -62,6 +67,9 @@ public:
     QString runningSummary() const { return text("runningSummary"); }
     QString agyStatus() const { return text("agyStatus"); }
     QString appDataFolder() const { return text("appDataFolder"); }
+    QVariantList sessionRows() const { return at("sessionRows").toList(); }
+    QString sessionsMore() const { return text("sessionsMore"); }
+    QString sessionFolders() const { return text("sessionFolders"); }
 
 signals:
     void changed();

@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "launch/antigravity_desktop.h"
+#include "ui/desktop/terminal_window.h"
 #include "ui/profiles/profile_entry.h"
 #include "ui/profiles/profile_texts.h"
 
@@ -39,7 +40,7 @@ void ProfileListModel::setStore(ProfileStore *store)
     m_store = store;
     if (store) {
         for (auto signal : {&ProfileStore::profilesChanged, &ProfileStore::authChanged, &ProfileStore::sessionsChanged,
-                            &ProfileStore::desktopOpenChanged, &ProfileStore::ideOpenChanged,
+                            &ProfileStore::sessionDetailsChanged, &ProfileStore::desktopOpenChanged, &ProfileStore::ideOpenChanged,
                             &ProfileStore::selectionChanged})
             connect(store, signal, this, &ProfileListModel::sync);
     }
@@ -87,6 +88,19 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile) const
     set(PanelStatusRole, panelStatus(auth));
     set(AppDataFolderRole, AntigravityDesktop::dataFolder(profile, AntigravityDesktop::Kind::app));
     set(AccessibleNameRole, accessibleName(profile.name, auth, desktop, ide, sessions));
+    const QList<SessionScan::Session> details = store.sessionsOf(profile);
+    QVariantList rows;
+    QStringList folders;
+    for (const SessionScan::Session &session : details) {
+        folders.append(session.folder);
+        if (rows.size() < shownSessionFolders)
+            rows.append(QVariantMap{{QStringLiteral("folder"), sessionFolder(session.folder)},
+                                    {QStringLiteral("pid"), session.pid},
+                                    {QStringLiteral("window"), m_sessionWindows.value(session.pid)}});
+    }
+    set(SessionRowsRole, rows);
+    set(SessionsMoreRole, moreSessions(int(details.size())));
+    set(SessionFoldersRole, sessionFoldersTooltip(folders));
     return row;
 }
 
@@ -95,6 +109,7 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile) const
 void ProfileListModel::sync()
 {
     const QList<Profile> profiles = m_store ? m_store->profiles() : QList<Profile>();
+    lookUpSessionWindows();
     const int oldCount = int(m_entries.size());
 
     QSet<QUuid> wanted;
@@ -181,6 +196,25 @@ void ProfileListModel::followSelection()
     replace(new ProfileEntry(values, this));
 }
 
+void ProfileListModel::lookUpSessionWindows()
+{
+    const QHash<QString, QList<SessionScan::Session>> details =
+        m_store ? m_store->sessionDetails() : QHash<QString, QList<SessionScan::Session>>();
+    if (details == m_windowsLookedUpFor)
+        return;
+    m_windowsLookedUpFor = details;
+    m_sessionWindows.clear();
+    if (details.isEmpty())
+        return;
+    const TerminalWindows windows = TerminalWindows::current();
+    if (windows.isEmpty())
+        return;
+    for (const QList<SessionScan::Session> &sessions : details)
+        for (const SessionScan::Session &session : sessions)
+            if (const quint32 window = windows.windowFor(session))
+                m_sessionWindows.insert(session.pid, window);
+}
+
 int ProfileListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_entries.size());
@@ -228,6 +262,9 @@ QHash<int, QByteArray> ProfileListModel::roleNames() const
         {PanelStatusRole, "panelStatus"},
         {AppDataFolderRole, "appDataFolder"},
         {AccessibleNameRole, "accessibleName"},
+        {SessionRowsRole, "sessionRows"},
+        {SessionsMoreRole, "sessionsMore"},
+        {SessionFoldersRole, "sessionFolders"},
     };
     return names;
 }

@@ -44,6 +44,11 @@
 //   panelStatus     string   tray panel status line; empty means no line
 //   appDataFolder   string   the Antigravity app's data folder for the profile
 //   accessibleName  string   what a screen reader says for the profile's row or badge
+//   sessionRows     list     the agy card's running sessions, oldest first, at most three:
+//                            { folder: shown folder, pid: int, window: X11 window of its
+//                            terminal, 0 where none was found }
+//   sessionsMore    string   "+N more" below them; empty when all are listed
+//   sessionFolders  string   running pill tooltip: every session's folder, one per line
 class ProfileListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -84,6 +89,9 @@ public:
         PanelStatusRole,
         AppDataFolderRole,
         AccessibleNameRole,
+        SessionRowsRole,
+        SessionsMoreRole,
+        SessionFoldersRole,
         EndRole
     };
     Q_ENUM(Role)
@@ -121,8 +129,12 @@ private:
     Row buildRow(const Profile &profile) const;
     void sync();
     void followSelection();
+    void lookUpSessionWindows();
 
     QPointer<ProfileStore> m_store;
+    // Terminal windows of the sessions, looked up once per change of the store's sessions.
+    QHash<QString, QList<SessionScan::Session>> m_windowsLookedUpFor;
+    QHash<qint64, quint32> m_sessionWindows;
     QList<Entry> m_entries;
     int m_selectedIndex = -1;
     QPointer<ProfileEntry> m_selected;

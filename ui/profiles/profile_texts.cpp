@@ -131,6 +131,24 @@ QString agyStatus(int sessions, SignIn state)
     return state == SignIn::signedIn ? QStringLiteral("Ready") : QString();
 }
 
+QString sessionFolder(const QString &folder)
+{
+    return folder.isEmpty() ? QStringLiteral("Folder unknown") : displayPath(folder);
+}
+
+QString moreSessions(int sessions)
+{
+    return sessions > shownSessionFolders ? QStringLiteral("+%1 more").arg(sessions - shownSessionFolders) : QString();
+}
+
+QString sessionFoldersTooltip(const QStringList &folders)
+{
+    QStringList lines;
+    for (const QString &folder : folders)
+        lines.append(sessionFolder(folder));
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions)
 {
     QStringList parts{name};

@@ -3,6 +3,7 @@
 #include "core/profile.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Texts derived from a profile's live state that more than one view shows. Computed here
@@ -38,6 +39,20 @@ QString sessionTooltip(int sessions);
 
 // agy card status: "Running", "N running", "Ready" when signed in, else empty.
 QString agyStatus(int sessions, SignIn state);
+
+// The agy card lists at most this many running sessions' folders, then "+N more".
+constexpr int shownSessionFolders = 3;
+
+// A running session's folder as the agy card shows it: "~/…" below the real home;
+// "Folder unknown" when it could not be read.
+QString sessionFolder(const QString &folder);
+
+// Below the listed folders: "+N more" for the sessions beyond them, else empty.
+QString moreSessions(int sessions);
+
+// The detail's running pill tooltip: every session's folder, oldest first, one per line;
+// empty when none runs.
+QString sessionFoldersTooltip(const QStringList &folders);
 
 // Floating bar badge tooltip: name · e-mail · Running / N running.
 QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions);

@@ -105,8 +105,78 @@ InkCard {
                 }
             }
         }
+        // While sessions run, where they run takes the description's place.
+        ColumnLayout {
+            objectName: "runningSessions"
+            Layout.fillWidth: true
+            visible: card.entry.sessionRows.length > 0
+            spacing: 2
+            Eyebrow {
+                text: "Running in"
+                color: Theme.muted
+            }
+            Repeater {
+                model: card.entry.sessionRows
+                delegate: RowLayout {
+                    id: sessionRow
+                    required property var modelData
+                    Layout.fillWidth: true
+                    // One height whether or not the row has a button.
+                    Layout.preferredHeight: 22
+                    spacing: 6
+                    Symbol {
+                        name: "terminal"
+                        size: 11
+                        color: Theme.ink
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        text: sessionRow.modelData.folder
+                        font: Theme.font(Theme.monoFace, 11.5)
+                        color: Theme.ink
+                        elide: Text.ElideLeft
+                        maximumLineCount: 1
+                    }
+                    AbstractButton {
+                        id: raise
+                        objectName: "bringTerminalForward"
+                        visible: sessionRow.modelData.window > 0
+                        implicitWidth: 22
+                        implicitHeight: 22
+                        Accessible.name: "Bring the terminal of " + sessionRow.modelData.folder + " forward"
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Bring its terminal forward"
+                        onClicked: SessionWindows.bringForward(sessionRow.modelData.window)
+                        contentItem: Item {
+                            Symbol {
+                                anchors.centerIn: parent
+                                name: "macwindow"
+                                size: 13
+                                color: Theme.ink
+                            }
+                        }
+                        background: Rectangle {
+                            radius: 6
+                            color: raise.hovered || raise.pressed ? Theme.mist : "transparent"
+                            FocusRing {
+                                shown: raise.visualFocus
+                                parentRadius: 6
+                            }
+                        }
+                    }
+                }
+            }
+            Text {
+                visible: card.entry.sessionsMore !== ""
+                text: card.entry.sessionsMore
+                font: Theme.font(Theme.monoFace, 10.5)
+                color: Theme.muted
+            }
+        }
         Text {
             Layout.fillWidth: true
+            visible: card.entry.sessionRows.length === 0
             text: "Every agy session of this profile runs with its own sign-in and conversations, next to any other profile. Your git, gh and shell setup come along."
             wrapMode: Text.Wrap
             font: Theme.font(Theme.bodyFace, 12.5)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tandrel
 
@@ -90,6 +91,9 @@ InkCard {
                         border.color: Theme.ink
                         Accessible.role: Accessible.StaticText
                         Accessible.name: header.entry.runningSummary
+                        HoverHandler { id: pillHover }
+                        ToolTip.visible: pillHover.hovered && header.entry.sessionFolders !== ""
+                        ToolTip.text: header.entry.sessionFolders
                         RowLayout {
                             id: pill
                             anchors.centerIn: parent
