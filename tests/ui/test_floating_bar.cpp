@@ -2,6 +2,7 @@
 
 #include "accessible_names.h"
 
+#include "core/preference_store.h"
 #include "ui/floating_bar/bar_menu.h"
 #include "ui/floating_bar/floating_bar_frame.h"
 
@@ -329,16 +330,6 @@ private slots:
         }
         f.bar->hideToolTip();
         QVERIFY(!tip->isVisible());
-    }
-
-    void demoModeRemembersNoFrame()
-    {
-        WindowsFixture f(WindowsFixture::Mode::demo);
-        FloatingBarFrame::save(PreferenceStore::current(), QRect(100, 150, 60, 254));
-        f.store->setFloatingBar(true);
-        f.bar->update();
-        QVERIFY(f.bar->window());
-        QVERIFY(f.bar->window()->position() != QPoint(100, 150));
     }
 
     void clicksAreCountedOutsideDemoMode_data()

@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 #include "core/profile_store.h"
 #include "ui/app/run_setup.h"
+#include "ui/floating_bar/floating_bar_frame.h"
 #include "usage/star_prompt.h"
 #include "usage/telemetry.h"
 
@@ -51,10 +52,10 @@ private slots:
         QCOMPARE(preferences.readBool(QStringLiteral("updates.automatic"), true), false);
         preferences.setValue(QStringLiteral("updates.automatic"), true);
         preferences.remove(QStringLiteral("telemetry.id"));
-        preferences.setValue(QStringLiteral("floatingBar.frame"), QRect(1, 2, 3, 4));
+        FloatingBarFrame::save(preferences, QRect(100, 150, 60, 254)); // the bar, dragged
         QCOMPARE(preferences.readBool(QStringLiteral("updates.automatic"), false), true);
         QVERIFY(!preferences.contains(QStringLiteral("telemetry.id")));
-        QCOMPARE(preferences.value(QStringLiteral("floatingBar.frame")).toRect(), QRect(1, 2, 3, 4));
+        QCOMPARE(FloatingBarFrame::load(preferences), std::optional(QRect(100, 150, 60, 254)));
 
         // Nothing is counted, whoever asks.
         QSignalSpy requested(&store, &ProfileStore::programRequested);

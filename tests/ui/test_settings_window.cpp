@@ -4,6 +4,7 @@
 
 #include "launch/terminal_app.h"
 #include "platform/autostart.h"
+#include "usage/telemetry.h"
 
 #include <QFile>
 #include <QQuickItem>

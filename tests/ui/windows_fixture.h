@@ -12,6 +12,8 @@
 #include "ui/theme/fonts.h"
 #include "ui/tray/tray_panel.h"
 #include "ui/updates/update_controller.h"
+#include "usage/store_usage.h"
+#include "usage/telemetry.h"
 
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@ struct WindowsFixture {
     std::unique_ptr<FloatingBar> bar;
     std::unique_ptr<TrayPanel> tray;
     std::unique_ptr<SettingsWindow> settings;
+    std::unique_ptr<StoreUsage> usage;
 
     explicit WindowsFixture(Mode mode)
     {
@@ -42,6 +45,10 @@ struct WindowsFixture {
         // iTerm never exists here: an opening fails at once instead of starting a terminal.
         store->setTerminal("iterm");
         StoreSingleton::setInstance(store.get());
+        // Counting as the app's start-up sets it up: nothing in a demo, the store followed otherwise.
+        Telemetry::shared().setActive(mode != Mode::demo);
+        if (mode != Mode::demo)
+            usage = std::make_unique<StoreUsage>(*store, Telemetry::shared(), nullptr);
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath("qrc:/qt/qml");
         UpdateController::Options options;
@@ -63,6 +70,7 @@ struct WindowsFixture {
         tray.reset();
         bar.reset();
         engine.reset();
+        usage.reset();
         StoreSingleton::setInstance(nullptr);
         store.reset();
     }

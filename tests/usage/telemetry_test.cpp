@@ -26,7 +26,7 @@ const QDateTime dayOne(QDate(2025, 3, 10), QTime(10, 0));
 
 UsageFacts someFacts()
 {
-    return UsageFacts{3, true, QStringLiteral("ghostty"), false};
+    return UsageFacts{3, true, QStringLiteral("ghostty")};
 }
 
 enum class Outcome { notSent, accepted, refused, unfinished };

@@ -42,11 +42,6 @@ void writeFile(const QString &path, const QByteArray &content, QFile::Permission
         QVERIFY(file.setPermissions(permissions));
 }
 
-QFile::Permissions executable()
-{
-    return QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-}
-
 }
 
 // Stands in for the browser: Qt hands every https address to it.
