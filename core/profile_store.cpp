@@ -94,6 +94,7 @@ void ProfileStore::readPreferences()
     m_terminal = Terminal::fromRaw(storedTerminal).has_value() ? storedTerminal : defaultTerminal();
     m_floatingBar = Preferences::readBool(*settings, QStringLiteral("floatingBar"), false);
     m_floatingBarHorizontal = Preferences::readBool(*settings, QStringLiteral("floatingBarHorizontal"), false);
+    m_launcherEntries = Preferences::readBool(*settings, QStringLiteral("launcher.profileEntries"), true);
 }
 
 void ProfileStore::start()
@@ -308,7 +309,7 @@ void ProfileStore::setIdeInstalled(bool installed)
     assign(this, m_ideInstalled, installed, &ProfileStore::ideInstalledChanged);
 }
 
-// The three preferences write through on every assignment, changed or not.
+// The preferences write through on every assignment, changed or not.
 void ProfileStore::setTerminal(const QString &raw)
 {
     if (!Terminal::fromRaw(raw))
@@ -330,6 +331,13 @@ void ProfileStore::setFloatingBarHorizontal(bool on)
     if (!m_demo)
         Preferences::open()->setValue(QStringLiteral("floatingBarHorizontal"), on);
     assign(this, m_floatingBarHorizontal, on, &ProfileStore::floatingBarHorizontalChanged);
+}
+
+void ProfileStore::setLauncherEntries(bool on)
+{
+    if (!m_demo)
+        Preferences::open()->setValue(QStringLiteral("launcher.profileEntries"), on);
+    assign(this, m_launcherEntries, on, &ProfileStore::launcherEntriesChanged);
 }
 
 // ---- queries -------------------------------------------------------------

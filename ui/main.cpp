@@ -5,6 +5,7 @@
 #include "ui/app_windows.h"
 #include "ui/command_line.h"
 #include "ui/display_choice.h"
+#include "ui/launcher_entries.h"
 #include "ui/open_request.h"
 #include "ui/scene_graph.h"
 #include "ui/screenshot_hook.h"
@@ -22,6 +23,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(TandrelPlugin)
 
@@ -140,10 +142,15 @@ int main(int argc, char *argv[])
     AppShell::setInstance(&shell);
     QObject::connect(&shell, &AppShell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     StoreSingleton::setInstance(&store);
+    // Demo mode writes nothing, so it keeps no launcher entries.
+    std::unique_ptr<LauncherEntries> launcherEntries;
+    if (!store.demo())
+        launcherEntries = std::make_unique<LauncherEntries>(store, LauncherEntries::Options::forThisApp());
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    // Started at login: the tray icon and the bar, the window only when asked for.
-    const bool background = arguments.contains(QLatin1String(Autostart::backgroundArgument));
+    // Started at login, or by a launcher entry's --open: the tray icon and the bar, the window
+    // only when asked for, so it never comes up in front of what was opened.
+    const bool background = arguments.contains(QLatin1String(Autostart::backgroundArgument)) || openRequest.has_value();
     if (background)
         engine.setInitialProperties({{QStringLiteral("visible"), false}});
     AppWindows windows(&store, &engine, &shell, &updates);
