@@ -88,7 +88,7 @@ QByteArray text(const Profile &profile, const std::optional<QString> &email, con
     QString entry;
     entry += QStringLiteral("[Desktop Entry]\n");
     entry += QStringLiteral("Type=Application\n");
-    entry += QStringLiteral("Version=1.5\n");
+    entry += QStringLiteral("Version=1.4\n");
     entry += QStringLiteral("Name=") + escapeValue(QStringLiteral("Antigravity \u00B7 ") + profile.name) + QLatin1Char('\n');
     entry += QStringLiteral("GenericName=Antigravity profile\n");
     entry += QStringLiteral("Comment=") + escapeValue(account) + QLatin1Char('\n');

@@ -256,7 +256,9 @@ private slots:
         } else {
             m_store->setDesktopInstalled(true);
         }
-        QTRY_COMPARE(ourFiles(), QStringList(written + QStringList{QFileInfo(lookalike).fileName()}).sorted());
+        QStringList again = written + QStringList{QFileInfo(lookalike).fileName()};
+        again.sort();
+        QTRY_COMPARE(ourFiles(), again);
     }
 
     void failureIsOnlyLogged()
