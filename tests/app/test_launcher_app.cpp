@@ -61,6 +61,21 @@ class TestLauncherApp : public QObject
         return {};
     }
 
+    // A process of the copied app that has not ended yet (an ended one left unreaped counts as gone).
+    bool appRunning() const
+    {
+        const QByteArray program = bin(QStringLiteral("tandrel-app")).toUtf8();
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            if (!read(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline")).startsWith(program + '\0'))
+                continue;
+            const QByteArray stat = read(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+            const qsizetype state = stat.lastIndexOf(')') + 2;
+            if (state > 1 && state < stat.size() && stat.at(state) != 'Z')
+                return true;
+        }
+        return false;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -114,6 +129,8 @@ private slots:
         // Through the store: the launch is stamped in the profiles file.
         QTRY_VERIFY_WITH_TIMEOUT(read(inHome(QStringLiteral(".local/share/Tandrel/profiles.json"))).contains("lastLaunched"), 10000);
         QCOMPARE(app->state(), QProcess::Running);
+        app->terminate();
+        QVERIFY(app->waitForFinished(10000));
     }
 
     void entryStartsTheAppWhenNoneRuns()
@@ -123,11 +140,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(profileEntries().size(), 1, 30000);
         first->terminate();
         QVERIFY(first->waitForFinished(10000));
+        // runuser is gone at once; the app may still be on its way out, and would take the request.
+        QTRY_VERIFY_WITH_TIMEOUT(!appRunning(), 10000);
 
         const QString entry = applications() + QLatin1Char('/') + profileEntries().constFirst();
         const QString home = homeOf(QStringLiteral("work"));
-        const auto launched = m_user->run(QStringLiteral("/usr/bin/gio"), {QStringLiteral("launch"), entry});
-        QVERIFY2(launched.exitCode == 0, launched.err.constData());
+        // The app it starts keeps gio's output channels: the null device here, a session's journal
+        // on a desktop (a pipe closed once gio ends would end the app at its first message).
+        const auto launched = m_user->run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                                                       QStringLiteral("exec /usr/bin/gio launch \"$0\" >/dev/null 2>&1"), entry});
+        QCOMPARE(launched.exitCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(antigravityRecord(home).contains("env\tHOME=" + home.toUtf8() + "\n"), 30000);
         // It stays, as the one instance: a further start hands over to it.
         const auto again = m_user->run(bin(QStringLiteral("tandrel-app")), {QStringLiteral("--background")});
