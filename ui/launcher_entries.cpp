@@ -232,7 +232,7 @@ bool LauncherEntries::removeStale(const QSet<QString> &wanted)
         if (wanted.contains(path))
             continue;
         const std::optional<QByteArray> content = readSmallFile(path);
-        if (!content || !(content->startsWith(profileKey) || content->contains('\n' + profileKey)))
+        if (!content || !content->contains('\n' + profileKey))
             continue;
         if (QFile::remove(path))
             removedEntry = true;
