@@ -42,7 +42,7 @@ const QList<Option> &appOptions()
         {{QStringLiteral("status")}, "Print every profile with its sign-in and what runs under it, then exit."},
         {{QStringLiteral("json")}, "With --status: print JSON instead of a table."},
         {{QStringLiteral("watch")}, "With --status: print again on each change, until stopped."},
-        {{QStringLiteral("open")}, "Open the profile called <name> (in the running app when there is one).", "name"},
+        {{QStringLiteral("open")}, "Open the profile called <name> (in the running app, else in one started in the background).", "name"},
         {{QStringLiteral("app")}, "With --open: open the Antigravity app."},
         {{QStringLiteral("ide")}, "With --open: open the Antigravity IDE."},
         {{QStringLiteral("agy")}, "With --open: open agy in the terminal."},

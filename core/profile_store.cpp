@@ -99,6 +99,7 @@ void ProfileStore::readPreferences()
     m_terminal = Terminal::fromRaw(storedTerminal).has_value() ? storedTerminal : defaultTerminal();
     m_floatingBar = settings.readBool(QStringLiteral("floatingBar"), false);
     m_floatingBarHorizontal = settings.readBool(QStringLiteral("floatingBarHorizontal"), false);
+    m_launcherEntries = settings.readBool(QStringLiteral("launcher.profileEntries"), true);
 }
 
 void ProfileStore::start()
@@ -317,7 +318,7 @@ void ProfileStore::setIdeInstalled(bool installed)
     assign(this, m_ideInstalled, installed, &ProfileStore::ideInstalledChanged);
 }
 
-// The three preferences write through on every assignment, changed or not.
+// The preferences write through on every assignment, changed or not.
 void ProfileStore::setTerminal(const QString &raw)
 {
     if (!Terminal::fromRaw(raw))
@@ -348,6 +349,13 @@ bool ProfileStore::opensAtLogin() const
 bool ProfileStore::setOpensAtLogin(bool on)
 {
     return m_demo || Autostart::setEnabled(on, QCoreApplication::applicationFilePath());
+}
+
+void ProfileStore::setLauncherEntries(bool on)
+{
+    if (!m_demo)
+        PreferenceStore::current().setValue(QStringLiteral("launcher.profileEntries"), on);
+    assign(this, m_launcherEntries, on, &ProfileStore::launcherEntriesChanged);
 }
 
 // ---- queries -------------------------------------------------------------

@@ -51,6 +51,8 @@ class ProfileStore : public QObject
     Q_PROPERTY(bool floatingBar READ floatingBar WRITE setFloatingBar NOTIFY floatingBarChanged)
     Q_PROPERTY(bool floatingBarHorizontal READ floatingBarHorizontal WRITE setFloatingBarHorizontal
                    NOTIFY floatingBarHorizontalChanged)
+    // Each profile's own entry in the desktop's app launcher (preference, on unless turned off).
+    Q_PROPERTY(bool launcherEntries READ launcherEntries WRITE setLauncherEntries NOTIFY launcherEntriesChanged)
     Q_PROPERTY(bool demo READ demo CONSTANT)
     Q_PROPERTY(QString demoPrefill READ demoPrefill NOTIFY demoPrefillChanged)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY liveStateChanged)
@@ -84,6 +86,7 @@ public:
     QString terminal() const { return m_terminal; }
     bool floatingBar() const { return m_floatingBar; }
     bool floatingBarHorizontal() const { return m_floatingBarHorizontal; }
+    bool launcherEntries() const { return m_launcherEntries; }
     bool demo() const { return m_demo; }
     QString demoPrefill() const { return m_demoPrefill; }
     bool hasTimers() const { return m_timer && m_slowTimer; }
@@ -98,6 +101,7 @@ public:
     // and leaves the entry as it was.
     bool opensAtLogin() const;
     bool setOpensAtLogin(bool on);
+    void setLauncherEntries(bool on);
 
     // Live-state assignment: stores always, notifies only on change.
     void setProfiles(const QList<Profile> &profiles);
@@ -182,6 +186,7 @@ signals:
     void terminalChanged();
     void floatingBarChanged();
     void floatingBarHorizontalChanged();
+    void launcherEntriesChanged();
     void demoPrefillChanged();
     // Any of sessions, desktopOpen, ideOpen changed: derived counts follow.
     void liveStateChanged();
@@ -233,6 +238,7 @@ private:
     QString m_terminal;
     bool m_floatingBar = false;
     bool m_floatingBarHorizontal = false;
+    bool m_launcherEntries = true;
     QPointer<QTimer> m_timer;
     QPointer<QTimer> m_slowTimer;
     bool m_demo = false;

@@ -28,6 +28,13 @@ QStringList dataDirectories();
 // not an application, or whose program is missing is skipped. None when nothing fits.
 std::optional<QString> findProgram(const QStringList &entryIds);
 
+// Writing entries. A string value with the general escapes (\\ \n \t \r), non-ASCII kept
+// as it is (files are UTF-8).
+QString escapeValue(const QString &value);
+// An Exec value for a program and its arguments: each argument quoted as the Exec key
+// requires (and % doubled), then escaped as a string value.
+QString execLine(const QStringList &command);
+
 // The program named by an entry's Exec value: its first word, unquoted, found on PATH when
 // it has no slash. Empty when that is no executable file.
 QString programOfExec(const QString &exec);

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "core/paths.h"
+#include "platform/desktop_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,39 +12,6 @@
 namespace {
 
 const QString entryId = QString::fromLatin1(BuildSettings::appId);
-
-// Characters that make an Exec argument need quotes, and those that must then be escaped.
-const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-const QString escapedInQuotes = QStringLiteral("\"`$\\");
-
-QString quoteArgument(QString argument)
-{
-    argument.replace(QLatin1Char('%'), QStringLiteral("%%")); // a lone % starts a field code
-    if (!argument.isEmpty() && std::none_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); }))
-        return argument;
-    QString quoted = QStringLiteral("\"");
-    for (const QChar c : argument) {
-        if (escapedInQuotes.contains(c))
-            quoted += QLatin1Char('\\');
-        quoted += c;
-    }
-    return quoted + QLatin1Char('"');
-}
-
-// Values of a desktop entry's string keys escape backslashes and line breaks once more.
-QString escapeValue(const QString &value)
-{
-    QString escaped;
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\'))
-            escaped += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n'))
-            escaped += QStringLiteral("\\n");
-        else
-            escaped += c;
-    }
-    return escaped;
-}
 
 bool switchedOff(const QString &path)
 {
@@ -88,10 +56,7 @@ bool isEnabled()
 
 QString execLine(const QStringList &command)
 {
-    QStringList quoted;
-    for (const QString &argument : command)
-        quoted.append(quoteArgument(argument));
-    return escapeValue(quoted.join(QLatin1Char(' ')));
+    return DesktopEntries::execLine(command);
 }
 
 bool setEnabled(bool enabled, const QString &program)
@@ -117,7 +82,7 @@ bool setEnabled(bool enabled, const QString &program)
                                         "X-GNOME-Autostart-Delay=3\n"
                                         "X-KDE-autostart-after=panel\n"
                                         "X-LXQt-Need-Tray=true\n")
-                             .arg(escapeValue(program), execLine({program, QString::fromLatin1(backgroundArgument)}));
+                             .arg(DesktopEntries::escapeValue(program), execLine({program, QString::fromLatin1(backgroundArgument)}));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

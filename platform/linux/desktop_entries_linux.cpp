@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +61,24 @@ QString firstWord(const QString &commandLine)
             word.append(c);
     }
     return {}; // unterminated quote
+}
+
+// Characters that make an Exec argument need quotes, and those that must then be escaped.
+const QString reserved = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`");
+const QString escapedInQuotes = QStringLiteral("\"`$\\");
+
+QString quoteArgument(QString argument)
+{
+    argument.replace(QLatin1Char('%'), QStringLiteral("%%")); // a lone % starts a field code
+    if (!argument.isEmpty() && std::none_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); }))
+        return argument;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (escapedInQuotes.contains(c))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    return quoted + QLatin1Char('"');
 }
 
 bool isExecutableFile(const QString &path)
@@ -122,6 +141,30 @@ QStringList dataDirectories()
         if (QFileInfo(dir).isAbsolute() && !directories.contains(dir))
             directories.append(dir);
     return directories;
+}
+
+QString escapeValue(const QString &value)
+{
+    QString escaped;
+    escaped.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\': escaped += QStringLiteral("\\\\"); break;
+        case '\n': escaped += QStringLiteral("\\n"); break;
+        case '\t': escaped += QStringLiteral("\\t"); break;
+        case '\r': escaped += QStringLiteral("\\r"); break;
+        default: escaped += c; break;
+        }
+    }
+    return escaped;
+}
+
+QString execLine(const QStringList &command)
+{
+    QStringList quoted;
+    for (const QString &argument : command)
+        quoted.append(quoteArgument(argument));
+    return escapeValue(quoted.join(QLatin1Char(' ')));
 }
 
 QString programOfExec(const QString &exec)

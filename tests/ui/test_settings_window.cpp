@@ -102,6 +102,24 @@ private slots:
         saved ? qputenv("XDG_CONFIG_HOME", *saved) : qunsetenv("XDG_CONFIG_HOME");
     }
 
+    // The launcher switch is the store's preference, on until turned off, and kept for the next start.
+    void launcherSwitchIsKept()
+    {
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        f.settings->show();
+        QQuickWindow *window = f.settings->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *toggle = named(window, "launcherToggle");
+        QVERIFY(toggle);
+        QVERIFY(toggle->property("checked").toBool());
+        const QPoint knob = toggle->mapToScene(QPointF(toggle->width() - 20, toggle->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, knob);
+        QTRY_VERIFY(!f.store->launcherEntries());
+        QVERIFY(!ProfileStore({"tandrel-app"}, ProfileStore::Mode::headless).launcherEntries());
+        f.store->setLauncherEntries(true);
+        QVERIFY(toggle->property("checked").toBool());
+    }
+
     void turningStatisticsOffClearsCounts()
     {
         WindowsFixture f(WindowsFixture::Mode::normal);

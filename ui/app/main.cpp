@@ -24,6 +24,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(TandrelPlugin)
 
@@ -145,8 +146,9 @@ int main(int argc, char *argv[])
     StoreSingleton::setInstance(&store);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    // Started at login: the tray icon and the bar, the window only when asked for.
-    const bool background = arguments.contains(QLatin1String(Autostart::backgroundArgument));
+    // Started at login, or by a launcher entry's --open: the tray icon and the bar, the window
+    // only when asked for, so it never comes up in front of what was opened.
+    const bool background = arguments.contains(QLatin1String(Autostart::backgroundArgument)) || openRequest.has_value();
     if (background)
         engine.setInitialProperties({{QStringLiteral("visible"), false}});
     AppWindows windows(&store, &engine, &shell, &updates);

@@ -1,6 +1,7 @@
 #include "ui/app/run_setup.h"
 
 #include "core/preference_store.h"
+#include "ui/desktop/launcher_entries.h"
 #include "usage/star_prompt.h"
 #include "usage/store_usage.h"
 #include "usage/telemetry.h"
@@ -26,7 +27,9 @@ StarPrompt *RunSetup::follow(ProfileStore &store)
 {
     Telemetry::shared().setActive(!m_demo);
     m_star = std::make_unique<StarPrompt>(m_arguments, /*recordFirstSeen=*/!m_demo);
-    if (!m_demo)
+    if (!m_demo) {
         m_usage = std::make_unique<StoreUsage>(store, Telemetry::shared(), m_star.get());
+        m_launcherEntries = std::make_unique<LauncherEntries>(store, LauncherEntries::Options::forThisApp());
+    }
     return m_star.get();
 }

@@ -5,13 +5,15 @@
 #include <QStringList>
 #include <memory>
 
+class LauncherEntries;
 class ProfileStore;
 class StarPrompt;
 class StoreUsage;
 
 // Everything a demo run does differently from a real one, decided here once: its preference
 // changes stay in memory, it counts and sends nothing, checks for no update, asks for no
-// star, and keeps out of the single-instance hand-over (it runs beside a real instance).
+// star, keeps no launcher entries, and keeps out of the single-instance hand-over (it runs
+// beside a real instance).
 // What it may not start, it cannot: the store launches nothing in a demo.
 class RunSetup
 {
@@ -23,7 +25,7 @@ public:
     bool handsOver() const { return !m_demo; }
     UpdateController::Options updateOptions() const;
     // Once the application and the store exist: the star prompt for the views, and in a
-    // real run the usage statistics and the prompt following the store.
+    // real run the usage statistics, the prompt and the launcher entries following the store.
     StarPrompt *follow(ProfileStore &store);
 
 private:
@@ -31,4 +33,5 @@ private:
     bool m_demo = false;
     std::unique_ptr<StarPrompt> m_star;
     std::unique_ptr<StoreUsage> m_usage;
+    std::unique_ptr<LauncherEntries> m_launcherEntries;
 };

@@ -4,8 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import Tandrel
 
-// The settings: terminal, floating bar, updates, usage statistics and where the profiles
-// list lives, one section under another.
+// The settings: terminal, floating bar, app launcher, updates, usage statistics and where
+// the profiles list lives, one section under another.
 Rectangle {
     id: settings
 
@@ -133,6 +133,25 @@ Rectangle {
                     Explained {
                         title: "Open at login"
                         explanation: "Starts in the tray and the floating bar when you log in, without the window."
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 8
+                Eyebrow { text: "App launcher" }
+                InkToggle {
+                    objectName: "launcherToggle"
+                    width: parent.width
+                    text: "Profiles in the app launcher"
+                    checked: Store.launcherEntries
+                    onToggled: Store.launcherEntries = checked
+                    Explained {
+                        title: "Profiles in the app launcher"
+                        explanation: Store.desktopInstalled
+                                     ? "An Antigravity entry for each profile, with its badge, in your desktop's app launcher."
+                                     : "An Antigravity entry for each profile, once the Antigravity app is installed."
                     }
                 }
             }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/profile.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+#include <optional>
+
+class ProfileStore;
+
+// What one profile's launcher entry is made of, as files.
+namespace LauncherEntry {
+
+// The sizes of the badge icon written for each entry.
+inline constexpr int iconSizes[] = {64, 128};
+
+// $XDG_DATA_HOME (absolute only), else realHome/.local/share.
+QString dataFolder();
+QString applicationsFolder();
+// "<app id>.profile-<id>": the entry's file name without ".desktop", and its icon's name.
+QString entryName(const QUuid &id);
+QString entryPath(const QUuid &id);
+QString iconPath(const QUuid &id, int size);
+
+// The entry's text. email: who is signed in, when known; the entry names the home otherwise.
+QByteArray text(const Profile &profile, const std::optional<QString> &email, const QString &program);
+
+// The profile's badge, drawn as the theme's ProfileBadge draws it, as PNG of size × size.
+QByteArray badgePng(const Profile &profile, int size);
+
+}
+
+// Keeps one desktop entry per profile other than Main in the user's applications folder,
+// with the profile's badge as its icon, while the Antigravity app is installed and the
+// preference is on. Follows the store's signals; made only outside demo mode.
+class LauncherEntries : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options {
+        QString program;   // what the entries start: this app
+        QString menuCache; // update-desktop-database, when installed
+        static Options forThisApp();
+    };
+
+    LauncherEntries(ProfileStore &store, Options options, QObject *parent = nullptr);
+
+    // Brings the files in line with the store now; normally runs soon after each change.
+    void sync();
+
+signals:
+    // A sync has finished (written, removed or found nothing to do); lets tests wait.
+    void synced();
+
+private:
+    bool writeIfChanged(const QString &path, const QByteArray &content);
+    bool removeStale(const QSet<QString> &wanted);
+    QByteArray icon(const Profile &profile, int size);
+    void warnOnce(const QString &message);
+
+    ProfileStore &m_store;
+    Options m_options;
+    QTimer m_pending;
+    QHash<QString, QByteArray> m_icons; // rendered badges by letter, colour and size
+    QSet<QString> m_warned;
+};
