@@ -39,6 +39,14 @@ QStringList keptOut(const QProcessEnvironment &environment)
     return names;
 }
 
+QString withoutAmbientAccount()
+{
+    QString text = QStringLiteral("env");
+    for (const QString &variable : ambientAccountVariables)
+        text += QStringLiteral(" -u ") + variable;
+    return text + QLatin1Char(' ');
+}
+
 std::optional<QString> scriptProfileName(const QString &home)
 {
     const QFileInfo folder(Paths::standardizedPath(home));

@@ -27,6 +27,10 @@ inline const QStringList ambientAccountVariables{
 // Those of them set in an environment: what a profile's programs are started without.
 QStringList keptOut(const QProcessEnvironment &environment);
 
+// Shell text that starts the next words without any of them: "env -u NAME … ", for the
+// shell forms that cannot go through the script. The names need no quoting.
+QString withoutAmbientAccount();
+
 // The profile's folder name when the script can start programs for this home (a folder
 // directly in the profiles root) and the script is there.
 std::optional<QString> scriptProfileName(const QString &home);

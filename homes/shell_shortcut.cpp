@@ -80,7 +80,8 @@ QString shortcutCommand(const QString &home)
 {
     if (const std::optional<QStringList> words = ProfileCommand::agyWords(home); words && words->size() == 3)
         return inDoubleQuotes(words->at(0)) + QStringLiteral(" agy ") + inDoubleQuotes(words->at(2));
-    return QStringLiteral("HOME=") + inDoubleQuotes(home) + QStringLiteral(" DBUS_SESSION_BUS_ADDRESS=")
+    return ProfileCommand::withoutAmbientAccount() + QStringLiteral("HOME=") + inDoubleQuotes(home)
+           + QStringLiteral(" DBUS_SESSION_BUS_ADDRESS=")
            + inDoubleQuotes(QString::fromLatin1(ProfileCommand::noSessionBus)) + QStringLiteral(" agy");
 }
 
@@ -228,7 +229,8 @@ void addFishFunction(const QString &name, const QString &home)
     const QString command = words && words->size() == 3
                                 ? QLatin1Char('\'') + fishQuoted(words->at(0)) + QStringLiteral("' agy '") + fishQuoted(words->at(2))
                                       + QLatin1Char('\'')
-                                : QStringLiteral("env HOME='") + fishQuoted(home) + QStringLiteral("' DBUS_SESSION_BUS_ADDRESS='")
+                                : ProfileCommand::withoutAmbientAccount() + QStringLiteral("HOME='") + fishQuoted(home)
+                                      + QStringLiteral("' DBUS_SESSION_BUS_ADDRESS='")
                                       + QString::fromLatin1(ProfileCommand::noSessionBus) + QStringLiteral("' agy");
     const QString text = markerPrefix + name + QStringLiteral(" (") + managedMark + QStringLiteral(")\n")
                          + QStringLiteral("function agy-") + name + QStringLiteral(" --wraps agy --description 'Antigravity profile: ")

@@ -106,7 +106,8 @@ QString agyCommand(const QString &home, const std::optional<QString> &folder)
     } else if (const std::optional<QStringList> words = ProfileCommand::agyWords(home)) {
         parts.append(shellQuoted(words->at(0)) + QLatin1Char(' ') + words->at(1) + QLatin1Char(' ') + shellQuoted(words->at(2)));
     } else {
-        parts.append(QStringLiteral("HOME=") + shellQuoted(home) + QStringLiteral(" DBUS_SESSION_BUS_ADDRESS=")
+        parts.append(ProfileCommand::withoutAmbientAccount() + QStringLiteral("HOME=") + shellQuoted(home)
+                     + QStringLiteral(" DBUS_SESSION_BUS_ADDRESS=")
                      + shellQuoted(QString::fromLatin1(ProfileCommand::noSessionBus)) + QStringLiteral(" agy"));
     }
     return parts.join(QStringLiteral(" && "));

@@ -1,6 +1,7 @@
 #include "temporary_home.h"
 
 #include "homes/login_shell.h"
+#include "homes/profile_command.h"
 #include "homes/profile_home.h"
 #include "homes/shell_shortcut.h"
 
@@ -32,18 +33,20 @@ class TestShellShortcut : public QObject
     {
         return QStringLiteral("\"%1\" agy \"%2\"").arg(TemporaryHome::builtScript(), name);
     }
-    // Any other home: agy with that HOME and no session bus at all.
+    // Any other home: agy with that HOME, no session bus at all and no ambient account key.
     static QString withoutBus(const QString &profileHome)
     {
-        return QStringLiteral("HOME=\"%1\" DBUS_SESSION_BUS_ADDRESS=\"unix:path=/nonexistent/tandrel-no-session-bus\" agy")
-            .arg(profileHome);
+        return ProfileCommand::withoutAmbientAccount()
+               + QStringLiteral("HOME=\"%1\" DBUS_SESSION_BUS_ADDRESS=\"unix:path=/nonexistent/tandrel-no-session-bus\" agy")
+                     .arg(profileHome);
     }
 
-    // Runs the shortcut in a real shell with a stand-in agy that reports the HOME it was given.
+    // Runs the shortcut in a real shell with a stand-in agy that reports the HOME it was given,
+    // and says so when an account key of the user's environment reached it (none may).
     QString homeSeenByAgy(const QString &shell, const QStringList &arguments, const QString &script)
     {
         const QString bin = home->at(QStringLiteral("bin"));
-        home->write(QStringLiteral("bin/agy"), "#!/bin/sh\nprintf '%s' \"$HOME\" > \"$AGY_OUT\"\n");
+        home->write(QStringLiteral("bin/agy"), "#!/bin/sh\nprintf '%s%s' \"$HOME\" \"${GEMINI_API_KEY:+ with GEMINI_API_KEY}\" > \"$AGY_OUT\"\n");
         QFile::setPermissions(bin + "/agy", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         home->write(QStringLiteral("run-shortcut"), script.toUtf8());
         QFile::remove(home->at(QStringLiteral("agy-out")));
@@ -52,6 +55,7 @@ class TestShellShortcut : public QObject
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
         environment.insert(QStringLiteral("AGY_OUT"), home->at(QStringLiteral("agy-out")));
+        environment.insert(QStringLiteral("GEMINI_API_KEY"), QStringLiteral("the user's key"));
         environment.insert(QStringLiteral("HOME"), home->path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home->at(QStringLiteral("xdg-config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home->at(QStringLiteral("xdg-data")));
@@ -141,8 +145,9 @@ private slots:
         QTest::addColumn<QString>("command");     // @ is the tandrel script
         const QString noBus = "DBUS_SESSION_BUS_ADDRESS='unix:path=/nonexistent/tandrel-no-session-bus'";
         QTest::newRow("profile in the profiles root") << "~/.tandrel/work" << "'@' agy 'work'";
-        QTest::newRow("home elsewhere") << "/h/.tandrel/work" << "env HOME='/h/.tandrel/work' " + noBus + " agy";
-        QTest::newRow("quote and backslash") << "/h/it's\\x" << "env HOME='/h/it\\'s\\\\x' " + noBus + " agy";
+        const QString unset = ProfileCommand::withoutAmbientAccount();
+        QTest::newRow("home elsewhere") << "/h/.tandrel/work" << unset + "HOME='/h/.tandrel/work' " + noBus + " agy";
+        QTest::newRow("quote and backslash") << "/h/it's\\x" << unset + "HOME='/h/it\\'s\\\\x' " + noBus + " agy";
     }
     void fishFunction()
     {

@@ -1,5 +1,6 @@
 #include "core/paths.h"
 #include "core/profile_error.h"
+#include "homes/profile_command.h"
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
 #include "platform/executable_search.h"
@@ -167,6 +168,7 @@ private slots:
         QTest::addColumn<bool>("script");  // whether the tandrel script is there
         QTest::addColumn<QString>("expected"); // @ is the script's path, quoted
         const QString noBus = "DBUS_SESSION_BUS_ADDRESS='unix:path=/nonexistent/tandrel-no-session-bus'";
+        const QString unset = ProfileCommand::withoutAmbientAccount(); // the user's account keys
         QTest::newRow("profile in a folder")
             << "~/.tandrel/work" << "/Users/me/proj" << true << "cd '/Users/me/proj' && @ agy 'work'";
         QTest::newRow("profile") << "~/.tandrel/work" << "" << true << "@ agy 'work'";
@@ -177,9 +179,9 @@ private slots:
         QTest::newRow("quote in folder") << "~" << "/x/it's" << true << "cd '/x/it'\\''s' && agy";
         // Where the script cannot start it, agy still never sees the desktop's bus.
         QTest::newRow("home outside the profiles root")
-            << "/h/o'k" << "" << true << "HOME='/h/o'\\''k' " + noBus + " agy";
+            << "/h/o'k" << "" << true << unset + "HOME='/h/o'\\''k' " + noBus + " agy";
         QTest::newRow("profile without the script") << "~/.tandrel/work" << "" << false
-                                                    << "HOME='~/.tandrel/work' " + noBus + " agy";
+                                                    << unset + "HOME='~/.tandrel/work' " + noBus + " agy";
     }
 
     void agyCommand()
