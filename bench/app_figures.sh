@@ -14,14 +14,12 @@ settle=3
 [ -x "$app" ] || { echo "✘ $app is not built" >&2; exit 1; }
 ticks=$(getconf CLK_TCK)
 work=$(mktemp -d)
-user=""
+# shellcheck source=bench/bench_account.sh
+. "$root/bench/bench_account.sh"
 
 cleanup() {
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  if [ -n "$user" ]; then
-    pkill -KILL -u "$user" 2>/dev/null || true
-    userdel --remove "$user" 2>/dev/null || true
-  fi
+  bench_account_remove
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -78,11 +76,6 @@ echo "tandrel-app on $display, idle over ${idle} s after ${settle} s"
 measure "demo, software" "" QT_QUICK_BACKEND=software -demo
 measure "demo, OpenGL" "" QSG_RHI_BACKEND=opengl -demo
 
-user="tdlbench$RANDOM"
-useradd --create-home --home-dir "/tmp/$user-home" --shell /bin/bash "$user"
-for i in $(seq 1 10); do
-  runuser -u "$user" -- env -i HOME="/tmp/$user-home" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
-    "$script" create "bench$i" --no-alias >/dev/null
-done
-measure "10 profiles, software" "$user" QT_QUICK_BACKEND=software
-measure "10 profiles, OpenGL" "$user" QSG_RHI_BACKEND=opengl
+bench_account_with_profiles "$script"
+measure "10 profiles, software" "$bench_user" QT_QUICK_BACKEND=software
+measure "10 profiles, OpenGL" "$bench_user" QSG_RHI_BACKEND=opengl

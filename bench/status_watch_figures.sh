@@ -14,29 +14,22 @@ settle=3
 ticks=$(getconf CLK_TCK)
 work=$(mktemp -d)
 chmod 755 "$work"
-user=""
+# shellcheck source=bench/bench_account.sh
+. "$root/bench/bench_account.sh"
 
 cleanup() {
-  if [ -n "$user" ]; then
-    pkill -KILL -u "$user" 2>/dev/null || true
-    userdel --remove "$user" 2>/dev/null || true
-  fi
+  bench_account_remove
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 cp "$app" "$script" "$work/"
-user="tdlbench$RANDOM"
-useradd --create-home --home-dir "/tmp/$user-home" --shell /bin/bash "$user"
-as_user() {
-  runuser -u "$user" -- env -i HOME="/tmp/$user-home" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@"
-}
-for i in $(seq 1 10); do as_user "$work/tandrel" create "bench$i" --no-alias >/dev/null; done
+bench_account_with_profiles "$work/tandrel"
 
-as_user "$work/tandrel-app" --status --json --watch >"$work/stream" 2>/dev/null &
+bench_as_user "$work/tandrel-app" --status --json --watch >"$work/stream" 2>/dev/null &
 pid=""
 for _ in $(seq 200); do
-  pid=$(pgrep -n -x tandrel-app -u "$user" || true)
+  pid=$(pgrep -n -x tandrel-app -u "$bench_user" || true)
   [ -n "$pid" ] && [ -s "$work/stream" ] && break
   sleep 0.05
 done

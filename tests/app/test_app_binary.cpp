@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The built programs as a user meets them: a fresh account, its own home, no profiles file.
@@ -12,7 +11,7 @@ class TestAppBinary : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_bin; // copies the account can run wherever the build tree lives
+    ProgramsForAccounts m_bin;
     QString m_app;
     QString m_script;
 
@@ -36,14 +35,11 @@ private slots:
     {
         if (!ThrowawayAccount::available())
             QSKIP("needs root to make throwaway accounts");
-        const QString binDir = qEnvironmentVariable("TANDREL_BIN_DIR");
         QVERIFY(m_bin.isValid());
-        QFile::setPermissions(m_bin.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        m_app = m_bin.filePath(QStringLiteral("tandrel-app"));
-        m_script = m_bin.filePath(QStringLiteral("tandrel"));
-        QVERIFY(QFile::copy(binDir + QStringLiteral("/tandrel-app"), m_app));
-        QVERIFY(QFile::copy(binDir + QStringLiteral("/tandrel"), m_script));
+        m_app = m_bin.path(QStringLiteral("tandrel-app"));
+        m_script = m_bin.path(QStringLiteral("tandrel"));
+        QVERIFY(m_bin.addBuilt(QStringLiteral("tandrel-app")));
+        QVERIFY(m_bin.addBuilt(QStringLiteral("tandrel")));
     }
 
     void firstStartLeavesOneMainProfile()
@@ -124,6 +120,17 @@ private slots:
         QCOMPARE(profiles.at(1).toObject().value("variablesKeptOut").toArray(),
                  QJsonArray::fromStringList({"GEMINI_API_KEY", "GOOGLE_CLOUD_PROJECT"}));
         QVERIFY(!result.out.contains("value") && !result.err.contains("value"));
+    }
+
+    // A reader that has gone (a status bar closed, `| head`) is no crash: the write fails
+    // and the program ends as it would have.
+    void closedOutputIsNoCrash()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        const auto result = user.run(QStringLiteral("/bin/bash"),
+                                     {QStringLiteral("-c"), QStringLiteral("{ sleep 0.5; '%1' --status --json; echo \"status=$?\" >&2; } | true").arg(m_app)});
+        QVERIFY2(result.err.contains("status=0"), result.err.constData());
     }
 
     void demoStatusWritesNothing()

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -15,10 +14,10 @@ class TestLauncherApp : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_bin; // copies the account can run wherever the build tree lives
+    ProgramsForAccounts m_bin;
     std::unique_ptr<ThrowawayAccount> m_user;
 
-    QString bin(const QString &name) const { return m_bin.filePath(name); }
+    QString bin(const QString &name) const { return m_bin.path(name); }
     QString inHome(const QString &relative) const { return m_user->home() + QLatin1Char('/') + relative; }
     QString applications() const { return inHome(QStringLiteral(".local/share/applications")); }
 
@@ -82,17 +81,9 @@ private slots:
         if (!ThrowawayAccount::available())
             QSKIP("needs root to make throwaway accounts");
         QVERIFY(m_bin.isValid());
-        QFile::setPermissions(m_bin.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const QString binDir = qEnvironmentVariable("TANDREL_BIN_DIR");
-        QVERIFY(QFile::copy(binDir + QStringLiteral("/tandrel-app"), bin(QStringLiteral("tandrel-app"))));
-        QVERIFY(QFile::copy(binDir + QStringLiteral("/tandrel"), bin(QStringLiteral("tandrel"))));
-        QVERIFY(QDir().mkpath(bin(QStringLiteral("antigravity"))));
-        QVERIFY(QFile::copy(qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QStringLiteral("/fake-antigravity/fake-antigravity"),
-                            bin(QStringLiteral("antigravity/antigravity"))));
-        QFile::setPermissions(bin(QStringLiteral("antigravity")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                                      | QFileDevice::ExeOther);
+        QVERIFY(m_bin.addBuilt(QStringLiteral("tandrel-app")));
+        QVERIFY(m_bin.addBuilt(QStringLiteral("tandrel")));
+        QVERIFY(m_bin.addFixture(QStringLiteral("fake-antigravity/fake-antigravity"), QStringLiteral("antigravity/antigravity")));
     }
 
     void init()

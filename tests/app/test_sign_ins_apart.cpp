@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -23,14 +22,14 @@ class TestSignInsApart : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_bin; // copies the account can run wherever the build tree lives
+    ProgramsForAccounts m_bin;
     std::unique_ptr<ThrowawayAccount> m_user;
     std::unique_ptr<QProcess> m_bus;
     std::unique_ptr<QProcess> m_keyring;
     QString m_address;
     QString m_runtime;
 
-    QString bin(const QString &name) const { return m_bin.filePath(name); }
+    QString bin(const QString &name) const { return m_bin.path(name); }
 
     // Runs program as the account, in its desktop session.
     ThrowawayAccount::Result inSession(const QString &program, const QStringList &arguments,
@@ -38,7 +37,7 @@ class TestSignInsApart : public QObject
     {
         return m_user->run(QStringLiteral("/usr/bin/env"),
                            QStringList{"DBUS_SESSION_BUS_ADDRESS=" + m_address, "XDG_RUNTIME_DIR=" + m_runtime,
-                                       "PATH=" + m_bin.path() + ":/usr/bin:/bin"}
+                                       m_bin.pathVariable()}
                                + variables + QStringList{program} + arguments);
     }
 
@@ -57,12 +56,9 @@ private slots:
             if (!QFileInfo(QString::fromLatin1(program)).isExecutable())
                 QSKIP(qPrintable(QString::fromLatin1(program) + " is not installed"));
         QVERIFY(m_bin.isValid());
-        QFile::setPermissions(m_bin.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const QString binDir = qEnvironmentVariable("TANDREL_BIN_DIR");
-        QVERIFY(QFile::copy(binDir + "/tandrel-app", bin("tandrel-app")));
-        QVERIFY(QFile::copy(binDir + "/tandrel", bin("tandrel")));
-        QVERIFY(QFile::copy(qEnvironmentVariable("TANDREL_FIXTURE_DIR") + "/agy/agy", bin("agy")));
+        QVERIFY(m_bin.addBuilt("tandrel-app"));
+        QVERIFY(m_bin.addBuilt("tandrel"));
+        QVERIFY(m_bin.addFixture("agy/agy", "agy"));
 
         m_user = std::make_unique<ThrowawayAccount>();
         QVERIFY(m_user->isValid());

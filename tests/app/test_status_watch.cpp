@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -63,11 +62,11 @@ class TestStatusWatch : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_bin; // copies the account can run wherever the build tree lives
+    ProgramsForAccounts m_bin;
     std::unique_ptr<ThrowawayAccount> m_user;
 
-    QString bin(const QString &name) const { return m_bin.filePath(name); }
-    QString pathVariable() const { return QStringLiteral("PATH=") + m_bin.path() + QStringLiteral(":/usr/bin:/bin"); }
+    QString bin(const QString &name) const { return m_bin.path(name); }
+    QString pathVariable() const { return m_bin.pathVariable(); }
 
     std::unique_ptr<QProcess> startWatch(const QStringList &options = {QStringLiteral("--json")}) const
     {
@@ -124,12 +123,9 @@ private slots:
         if (!ThrowawayAccount::available())
             QSKIP("needs root to make throwaway accounts");
         QVERIFY(m_bin.isValid());
-        QFile::setPermissions(m_bin.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const QString binDir = qEnvironmentVariable("TANDREL_BIN_DIR");
-        QVERIFY(QFile::copy(binDir + "/tandrel-app", bin("tandrel-app")));
-        QVERIFY(QFile::copy(binDir + "/tandrel", bin("tandrel")));
-        QVERIFY(QFile::copy(qEnvironmentVariable("TANDREL_FIXTURE_DIR") + "/agy/agy", bin("agy")));
+        QVERIFY(m_bin.addBuilt("tandrel-app"));
+        QVERIFY(m_bin.addBuilt("tandrel"));
+        QVERIFY(m_bin.addFixture("agy/agy", "agy"));
         m_user = std::make_unique<ThrowawayAccount>();
         QVERIFY(m_user->isValid());
         // The first one-shot run writes the profiles file, as a first start of the app does.
@@ -223,7 +219,8 @@ private slots:
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += watch->readAllStandardOutput()).contains("Profiles file:"), cycleBound);
         QCOMPARE(m_user->run(bin("tandrel"), {"create", "second", "--no-alias"}).exitCode, 0);
-        QTRY_VERIFY_WITH_TIMEOUT((out += watch->readAllStandardOutput()).count("Profiles file:") == 2, cycleBound);
+        // The new profile's row and then its sign-in can each print a table, both within one read.
+        QTRY_VERIFY_WITH_TIMEOUT((out += watch->readAllStandardOutput()).count("Profiles file:") >= 2, cycleBound);
         QVERIFY(out.contains("\n\n  NAME"));
         QVERIFY(out.mid(out.lastIndexOf("  NAME")).contains("second"));
         QCOMPARE(endWith(*watch, SIGTERM), 0);

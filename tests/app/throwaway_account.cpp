@@ -1,6 +1,8 @@
 #include "throwaway_account.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <unistd.h>
 
@@ -65,4 +67,29 @@ QProcess *ThrowawayAccount::start(const QString &program, const QStringList &arg
     process->setWorkingDirectory(m_home);
     process->start(QStringLiteral("/usr/sbin/runuser"), command(program, arguments));
     return process;
+}
+
+namespace {
+constexpr QFileDevice::Permissions openToAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadOther | QFileDevice::ExeOther;
+}
+
+ProgramsForAccounts::ProgramsForAccounts()
+{
+    if (m_folder.isValid())
+        QFile::setPermissions(m_folder.path(), openToAll);
+}
+
+bool ProgramsForAccounts::addBuilt(const QString &name)
+{
+    return QFile::copy(qEnvironmentVariable("TANDREL_BIN_DIR") + QLatin1Char('/') + name, path(name));
+}
+
+bool ProgramsForAccounts::addFixture(const QString &relative, const QString &name)
+{
+    const QString target = path(name);
+    const QString parent = QFileInfo(target).path();
+    if (parent != folder() && !(QDir().mkpath(parent) && QFile::setPermissions(parent, openToAll)))
+        return false;
+    return QFile::copy(qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QLatin1Char('/') + relative, target);
 }

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // A user account made for one test (useradd) and removed with its home afterwards.
 // Needs root; tests skip without it.
@@ -36,4 +37,24 @@ private:
     QStringList command(const QString &program, const QStringList &arguments) const;
     QString m_name;
     QString m_home;
+};
+
+// Copies of the built programs and fixtures in a folder every account can run, wherever
+// the build tree lives (a home under /root is closed to other accounts).
+class ProgramsForAccounts
+{
+public:
+    ProgramsForAccounts();
+    bool isValid() const { return m_folder.isValid(); }
+    // A program of the build (TANDREL_BIN_DIR), copied under its own name.
+    bool addBuilt(const QString &name);
+    // A fixture program (relative to TANDREL_FIXTURE_DIR), copied as name (which may hold a folder).
+    bool addFixture(const QString &relative, const QString &name);
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    QString folder() const { return m_folder.path(); }
+    // "PATH=" with the copies first, for env.
+    QString pathVariable() const { return QStringLiteral("PATH=") + folder() + QStringLiteral(":/usr/bin:/bin"); }
+
+private:
+    QTemporaryDir m_folder;
 };

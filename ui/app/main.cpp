@@ -23,6 +23,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -49,6 +50,11 @@ QStringList withAbsoluteFolder(QStringList arguments, const OpenRequest &request
 
 int main(int argc, char *argv[])
 {
+    // Output nobody reads any more (a closed pipe, a log reader gone) must not end the app:
+    // a write then fails with EPIPE instead. QProcess gives the programs it starts the
+    // default back.
+    std::signal(SIGPIPE, SIG_IGN);
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
