@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUuid>
 #include <QVariant>
+
+class QFileSystemWatcher;
 #include <functional>
 #include <optional>
 
@@ -32,6 +34,7 @@ struct StoreTiming {
     int afterLaunch = 2000;   // follow-up scan after opening something
     int signInPoll = 4000;    // sign-in watch after a launch
     int signInPolls = 60;
+    int rootSettle = 500;     // quiet time after the profiles root changed, before it is read again
 };
 
 // The application's one model object: the profiles, their live state, the selection,
@@ -223,6 +226,9 @@ private:
     QVariant selectionValue() const;
     void setSelectionValue(const QVariant &id);
     void scheduleTimers();
+    // Folders added to or taken from the profiles root (by `tandrel create`, a file manager)
+    // reach the list as after a manual refresh; a root made later is followed from then on.
+    void followProfilesRoot();
 
     QList<Profile> m_profiles;
     QHash<QUuid, AgyAuth> m_auth;
@@ -241,6 +247,9 @@ private:
     bool m_launcherEntries = true;
     QPointer<QTimer> m_timer;
     QPointer<QTimer> m_slowTimer;
+    QPointer<QFileSystemWatcher> m_rootWatcher;
+    QPointer<QTimer> m_rootSettle;
+    int m_creations = 0; // running creations of this app's own
     bool m_demo = false;
     QString m_demoPrefill;
     Mode m_mode = Mode::normal;

@@ -72,9 +72,11 @@ QFuture<void> ProfileStore::create(const NewProfile &spec)
 
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
+    ++m_creations;
     runInBackground(
         this, [spec] { return ProfileHome::create(spec.name, spec.share, spec.zshAlias); },
-        [append, promise](const QString &home) {
+        [this, append, promise](const QString &home) {
+            --m_creations;
             // Compared in standard form, as discovery reads the list.
             const QString standardHome = Paths::standardizedPath(home);
             QStringList forgotten = readForgottenHomes();
@@ -83,7 +85,8 @@ QFuture<void> ProfileStore::create(const NewProfile &spec)
             append(home);
             promise->finish();
         },
-        [promise](std::exception_ptr failure) {
+        [this, promise](std::exception_ptr failure) {
+            --m_creations;
             promise->setException(failure);
             promise->finish();
         });

@@ -1,13 +1,17 @@
-// The refresh cycle: two polling timers and the scans they start. Scans work on copies
-// taken on the main thread and hand plain values back; results are applied only when
-// they differ, so views re-render only on change.
+// The refresh cycle: two polling timers, a watch on the profiles root, and the scans they
+// start. Scans work on copies taken on the main thread and hand plain values back; results
+// are applied only when they differ, so views re-render only on change.
 #include "core/paths.h"
 #include "core/profile_store.h"
+#include "homes/profile_home.h"
 #include "launch/antigravity_desktop.h"
 #include "status/session_scan.h"
 #include "status/sign_in.h"
 
 #include "core/background_task.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 
 namespace {
 
@@ -162,5 +166,51 @@ void ProfileStore::scheduleTimers()
         emit slowCycle();
     });
     m_slowTimer->start();
+    followProfilesRoot();
+}
+
+void ProfileStore::followProfilesRoot()
+{
+    const QString root = ProfileHome::profilesRoot();
+    const QString parent = QFileInfo(root).absolutePath();
+    const bool first = !m_rootWatcher;
+    if (first) {
+        m_rootWatcher = new QFileSystemWatcher(this);
+        m_rootSettle = new QTimer(this);
+        m_rootSettle->setSingleShot(true);
+        m_rootSettle->setInterval(currentTiming.rootSettle);
+        // A new home arrives in several steps (staging folder, rename, lock file): read once
+        // they settle. While the root is missing its parent is watched, to see it made.
+        connect(m_rootWatcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
+            if (path == ProfileHome::profilesRoot())
+                m_rootSettle->start();
+            else
+                followProfilesRoot();
+        });
+        connect(m_rootSettle, &QTimer::timeout, this, [this] {
+            // A creation of our own adds its record when it ends; read before, its folder
+            // would show as found for a moment.
+            if (m_creations > 0) {
+                m_rootSettle->start();
+                return;
+            }
+            refresh();
+            followProfilesRoot();
+        });
+        connect(m_slowTimer, &QTimer::timeout, this, &ProfileStore::followProfilesRoot);
+    }
+    const QStringList watched = m_rootWatcher->directories();
+    if (QFileInfo(root).isDir()) {
+        if (!watched.contains(root) && m_rootWatcher->addPath(root)) {
+            if (watched.contains(parent))
+                m_rootWatcher->removePath(parent);
+            // Made while nobody looked: what is in it already.
+            if (!first)
+                m_rootSettle->start();
+        }
+    } else if (!watched.contains(parent)) {
+        // A watch on a folder that went ends by itself. A missing parent is tried again each slow cycle.
+        m_rootWatcher->addPath(parent);
+    }
 }
 

@@ -155,6 +155,48 @@ private slots:
         QCOMPARE(store.selection(), main.id);
     }
 
+    // Homes made or removed beside the app (the script, a file manager) reach the list
+    // without a manual refresh, also when the profiles root itself is made after start-up.
+    // The app's own creation is not shown as a found folder on the way.
+    void profilesRootIsFollowed()
+    {
+        // A short settle reads the root in the middle of a creation.
+        StoreTiming timing = fastTiming();
+        timing.rootSettle = 20;
+        ProfileStore::setTimingForTesting(timing);
+        ProfileStore store({});
+        ProfileStore::setTimingForTesting(fastTiming());
+        QVERIFY(!QFileInfo::exists(ProfileHome::profilesRoot()));
+        const auto named = [&store](const QString &name) -> std::optional<Profile> {
+            for (const Profile &p : store.profiles())
+                if (p.name == name)
+                    return p;
+            return std::nullopt;
+        };
+        const QString script = qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel");
+        for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+            QCOMPARE(QProcess::execute(script, {QStringLiteral("create"), name, QStringLiteral("--no-alias")}), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(named(name).has_value(), 10000);
+            QCOMPARE(named(name)->origin, ProfileOrigin::found);
+        }
+
+        QVERIFY(QDir(ProfileHome::path(QStringLiteral("first"))).removeRecursively());
+        QTRY_VERIFY_WITH_TIMEOUT(!named(QStringLiteral("first")).has_value(), 10000);
+        QVERIFY(named(QStringLiteral("second")).has_value());
+
+        bool shownAsFound = false;
+        connect(&store, &ProfileStore::profilesChanged, this, [&] {
+            if (const auto own = named(QStringLiteral("own")); own && own->origin != ProfileOrigin::tandrel)
+                shownAsFound = true;
+        });
+        auto created = store.create({QStringLiteral("own"), ProfileColor::sun, false, false});
+        QTRY_VERIFY_WITH_TIMEOUT(created.isFinished(), 30000);
+        QTest::qWait(200);
+        QVERIFY(!shownAsFound);
+        QCOMPARE(named(QStringLiteral("own"))->origin, ProfileOrigin::tandrel);
+        QCOMPARE(ProfilesFile::read(Paths::profilesFilePath()).profiles, store.profiles());
+    }
+
     void removedWithoutTrashStaysForgottenUntilCreatedAgain()
     {
         ProfileStore store({});
