@@ -250,6 +250,12 @@ private:
     QPointer<QFileSystemWatcher> m_rootWatcher;
     QPointer<QTimer> m_rootSettle;
     int m_creations = 0; // running creations of this app's own
+    // Scans overlap (timers, sign-in polls, a refresh) and may end in any order: a result older
+    // than the one applied is dropped, or the state would step back (signed in, then not).
+    quint64 m_runningScansStarted = 0;
+    quint64 m_runningScanApplied = 0;
+    quint64 m_authScansStarted = 0;
+    quint64 m_authScanApplied = 0;
     bool m_demo = false;
     QString m_demoPrefill;
     Mode m_mode = Mode::normal;

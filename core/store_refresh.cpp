@@ -110,8 +110,12 @@ void ProfileStore::refreshRunning()
     if (m_demo)
         return;
     const QList<RunningInput> inputs = runningInputs(m_profiles);
+    const quint64 scan = ++m_runningScansStarted;
     runInBackground(this, [inputs] { return scanRunning(inputs); },
-                    [this](const RunningResult &result) {
+                    [this, scan](const RunningResult &result) {
+                        if (scan < m_runningScanApplied)
+                            return;
+                        m_runningScanApplied = scan;
                         applyRunning(this, result);
                         emit runningScanApplied();
                     });
@@ -122,8 +126,12 @@ void ProfileStore::refreshAuth()
     if (m_demo)
         return;
     const QList<AuthInput> inputs = authInputs(m_profiles);
+    const quint64 scan = ++m_authScansStarted;
     runInBackground(this, [inputs] { return scanAuth(inputs); },
-                    [this](const QHash<QUuid, AgyAuth> &auth) {
+                    [this, scan](const QHash<QUuid, AgyAuth> &auth) {
+                        if (scan < m_authScanApplied)
+                            return;
+                        m_authScanApplied = scan;
                         setAuth(auth);
                         emit authScanApplied();
                     });
@@ -147,7 +155,9 @@ void ProfileStore::scanNow()
 {
     if (m_demo)
         return;
+    m_runningScanApplied = ++m_runningScansStarted;
     applyRunning(this, scanRunning(runningInputs(m_profiles)));
+    m_authScanApplied = ++m_authScansStarted;
     setAuth(scanAuth(authInputs(m_profiles)));
 }
 

@@ -271,12 +271,13 @@ private slots:
         QSignalSpy authScans(&store, &ProfileStore::authScanApplied);
         // Several scans land with nothing changing for this store's one profile. (Sessions
         // are left out: they count every home on the machine, and other tests run agy.)
-        for (int i = 0; i < 5; ++i) {
+        // One after the other: of scans that overlap, one ending after a newer one is dropped.
+        for (int i = 1; i <= 5; ++i) {
             store.refreshRunning();
             store.refreshAuth();
+            QTRY_VERIFY(runningScans.count() >= i);
+            QTRY_VERIFY(authScans.count() >= i);
         }
-        QTRY_VERIFY(runningScans.count() >= 5);
-        QTRY_VERIFY(authScans.count() >= 5);
         QCOMPARE(desktop.count(), 0);
         QCOMPARE(ide.count(), 0);
         QCOMPARE(installed.count(), 0);
