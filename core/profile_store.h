@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <QUuid>
 #include <QVariant>
-
-class QFileSystemWatcher;
 #include <functional>
 #include <optional>
+
+class QFileSystemWatcher;
 
 // What the new-profile sheet asks for.
 struct NewProfile {
