@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(environment.contains("GEMINI_API_KEY=from-login-files"), main);
         QCOMPARE(environment.contains("GOOGLE_CLOUD_PROJECT=from-session"), main);
         QVERIFY(ProcessTable::terminate(sessions.first()));
-        QTRY_VERIFY(TestProcesses::isGone(sessions.first()));
+        QTRY_VERIFY2(TestProcesses::isGone(sessions.first()), TestProcesses::describe(sessions.first()).constData());
         QTRY_COMPARE(SessionScan::agySessions().value(key), 0);
         qunsetenv("GOOGLE_CLOUD_PROJECT");
     }
