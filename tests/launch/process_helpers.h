@@ -37,15 +37,6 @@ inline bool isGone(pid_t pid)
     return close >= 0 && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
-// The process's stat line, or why it could not be read: for a failure message.
-inline QByteArray describe(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return "pid " + QByteArray::number(pid) + ": " + stat.errorString().toUtf8();
-    return stat.readAll().trimmed();
-}
-
 // Processes whose first argument is exactly path.
 inline QList<pid_t> startedAs(const QString &path)
 {
@@ -56,14 +47,22 @@ inline QList<pid_t> startedAs(const QString &path)
     return found;
 }
 
-// Kills every process running an executable below folder.
-inline void killEverythingUnder(const QString &folder)
+// Kills every process running an executable below folder. With a home, only those whose HOME
+// lies in it: the fixtures are shared, and a test running beside this one has its own.
+inline void killEverythingUnder(const QString &folder, const QString &home = {})
 {
     const QString prefix = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
     if (prefix.size() < 2)
         return;
+    const QString homePrefix = QStringLiteral("HOME=") + QFileInfo(home).canonicalFilePath();
+    const auto inHome = [&homePrefix](pid_t pid) {
+        for (const QString &entry : ProcessTable::environment(pid))
+            if (entry == homePrefix || entry.startsWith(homePrefix + QLatin1Char('/')))
+                return true;
+        return false;
+    };
     for (pid_t pid : ProcessTable::allPids())
-        if (ProcessTable::executable(pid).startsWith(prefix))
+        if (ProcessTable::executable(pid).startsWith(prefix) && (home.isEmpty() || inHome(pid)))
             ::kill(pid, SIGKILL);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,9 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString root = QFileInfo(folder.path()).canonicalFilePath();
+        const auto leftovers = qScopeGuard([root] {
+            TestProcesses::killEverythingUnder(qEnvironmentVariable("TANDREL_FIXTURE_DIR"), root);
+        });
         Paths::overrideRealHomeForTesting(root + QStringLiteral("/home"));
         const QString shellHome = Paths::realHome(); // the window's HOME, as the app hands it over
         const QString home = main ? Paths::realHome() : ProfileHome::path(QStringLiteral("work"));
@@ -106,18 +110,11 @@ private slots:
         QCOMPARE(environment.contains("GEMINI_API_KEY=from-login-files"), main);
         QCOMPARE(environment.contains("GOOGLE_CLOUD_PROJECT=from-session"), main);
         QVERIFY(ProcessTable::terminate(sessions.first()));
-        QTRY_VERIFY2(TestProcesses::isGone(sessions.first()), TestProcesses::describe(sessions.first()).constData());
+        QTRY_VERIFY(agyProcessesOf(agyHome).isEmpty());
         QTRY_COMPARE(SessionScan::agySessions().value(key), 0);
         qunsetenv("GOOGLE_CLOUD_PROJECT");
     }
 
-    void cleanupTestCase()
-    {
-        const QString agy = QFileInfo(fixture(QStringLiteral("agy/agy"))).canonicalFilePath();
-        for (pid_t pid : ProcessTable::allPids())
-            if (ProcessTable::executable(pid) == agy)
-                ProcessTable::terminate(pid);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestAgyInTerminal)

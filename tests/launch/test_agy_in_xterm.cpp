@@ -75,7 +75,7 @@ class TestAgyInXterm : public QObject
         for (pid_t pid : TestProcesses::startedAs(m_terminal))
             ::kill(pid, SIGKILL);
         QTRY_VERIFY_WITH_TIMEOUT(TestProcesses::startedAs(m_terminal).isEmpty(), 10000);
-        TestProcesses::killEverythingUnder(qEnvironmentVariable("TANDREL_FIXTURE_DIR"));
+        TestProcesses::killEverythingUnder(qEnvironmentVariable("TANDREL_FIXTURE_DIR"), m_root.path());
     }
 
 private slots:
