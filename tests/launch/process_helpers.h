@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -35,6 +37,25 @@ inline bool isGone(pid_t pid)
     const QByteArrayView stat(text, size);
     const qsizetype close = stat.lastIndexOf(')');
     return close >= 0 && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// A descriptor that follows the process itself; -1 when it is gone. Through syscall(): the
+// C library's wrapper lacks C linkage in Debian 12's headers.
+inline int openPidfd(pid_t pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Whether the process behind pidfd ends (a zombie counts) within ms. A pidfd follows the
+// process itself, so neither a reused pid nor a misread of /proc can answer for it.
+inline bool endsWithin(int pidfd, int ms)
+{
+    pollfd watch{pidfd, POLLIN, 0};
+    int ready;
+    do
+        ready = ::poll(&watch, 1, ms);
+    while (ready < 0 && errno == EINTR);
+    return ready == 1;
 }
 
 // Processes whose first argument is exactly path.

@@ -109,8 +109,11 @@ private slots:
         const QStringList environment = ProcessTable::environment(sessions.first());
         QCOMPARE(environment.contains("GEMINI_API_KEY=from-login-files"), main);
         QCOMPARE(environment.contains("GOOGLE_CLOUD_PROJECT=from-session"), main);
+        const int session = TestProcesses::openPidfd(sessions.first());
+        QVERIFY(session >= 0);
+        const auto closeSession = qScopeGuard([session] { ::close(session); });
         QVERIFY(ProcessTable::terminate(sessions.first()));
-        QTRY_VERIFY(agyProcessesOf(agyHome).isEmpty());
+        QVERIFY(TestProcesses::endsWithin(session, 20000));
         QTRY_COMPARE(SessionScan::agySessions().value(key), 0);
         qunsetenv("GOOGLE_CLOUD_PROJECT");
     }
