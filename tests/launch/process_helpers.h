@@ -17,8 +17,8 @@
 namespace TestProcesses {
 
 // Gone, or a zombie nobody has reaped yet: either way it runs no more. Only "no such process"
-// counts as gone: a read that fails for another reason (out of descriptors, say) says nothing,
-// and taking it for gone made a check pass once and fail on the next look.
+// counts as gone: a read that fails for another reason (out of descriptors, say) says nothing
+// about the process.
 inline bool isGone(pid_t pid)
 {
     const QByteArray path = QStringLiteral("/proc/%1/stat").arg(pid).toLatin1();

@@ -117,7 +117,6 @@ private slots:
         QTRY_COMPARE(SessionScan::agySessions().value(key), 0);
         qunsetenv("GOOGLE_CLOUD_PROJECT");
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestAgyInTerminal)
