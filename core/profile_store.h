@@ -252,10 +252,20 @@ private:
     int m_creations = 0; // running creations of this app's own
     // Scans overlap (timers, sign-in polls, a refresh) and may end in any order: a result older
     // than the one applied is dropped, or the state would step back (signed in, then not).
-    quint64 m_runningScansStarted = 0;
-    quint64 m_runningScanApplied = 0;
-    quint64 m_authScansStarted = 0;
-    quint64 m_authScanApplied = 0;
+    struct ScanOrder {
+        quint64 started = 0;
+        quint64 applied = 0;
+        quint64 start() { return ++started; }
+        bool takes(quint64 scan)
+        {
+            if (scan < applied)
+                return false;
+            applied = scan;
+            return true;
+        }
+    };
+    ScanOrder m_runningScans;
+    ScanOrder m_authScans;
     bool m_demo = false;
     QString m_demoPrefill;
     Mode m_mode = Mode::normal;

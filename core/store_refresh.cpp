@@ -110,12 +110,11 @@ void ProfileStore::refreshRunning()
     if (m_demo)
         return;
     const QList<RunningInput> inputs = runningInputs(m_profiles);
-    const quint64 scan = ++m_runningScansStarted;
+    const quint64 scan = m_runningScans.start();
     runInBackground(this, [inputs] { return scanRunning(inputs); },
                     [this, scan](const RunningResult &result) {
-                        if (scan < m_runningScanApplied)
+                        if (!m_runningScans.takes(scan))
                             return;
-                        m_runningScanApplied = scan;
                         applyRunning(this, result);
                         emit runningScanApplied();
                     });
@@ -126,12 +125,11 @@ void ProfileStore::refreshAuth()
     if (m_demo)
         return;
     const QList<AuthInput> inputs = authInputs(m_profiles);
-    const quint64 scan = ++m_authScansStarted;
+    const quint64 scan = m_authScans.start();
     runInBackground(this, [inputs] { return scanAuth(inputs); },
                     [this, scan](const QHash<QUuid, AgyAuth> &auth) {
-                        if (scan < m_authScanApplied)
+                        if (!m_authScans.takes(scan))
                             return;
-                        m_authScanApplied = scan;
                         setAuth(auth);
                         emit authScanApplied();
                     });
@@ -155,9 +153,9 @@ void ProfileStore::scanNow()
 {
     if (m_demo)
         return;
-    m_runningScanApplied = ++m_runningScansStarted;
+    m_runningScans.takes(m_runningScans.start());
     applyRunning(this, scanRunning(runningInputs(m_profiles)));
-    m_authScanApplied = ++m_authScansStarted;
+    m_authScans.takes(m_authScans.start());
     setAuth(scanAuth(authInputs(m_profiles)));
 }
 
