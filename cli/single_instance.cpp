@@ -3,13 +3,19 @@
 #include "core/file_lock.h"
 #include "core/paths.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <cstdio>
+#include <utility>
 
 namespace {
 constexpr int connectMs = 5000;
@@ -60,12 +66,24 @@ std::optional<SingleInstance::Reply> SingleInstance::forward(const QStringList &
     return Reply{answer.value(QStringLiteral("ok")).toBool(), answer.value(QStringLiteral("message")).toString()};
 }
 
+// Beside the lock under a name that says what it was, as an unreadable profiles file is.
+QString SingleInstance::movedAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".unusable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = path + QStringLiteral(".unusable-") + stamp + QLatin1Char('-') + QString::number(n);
+    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
+}
+
 std::optional<SingleInstance::Reply> SingleInstance::claim(const QStringList &arguments)
 {
     // The lock, not the socket, decides who runs: binding a socket path is no test of
     // whether another process is about to replace it. Held for the life of the instance.
+    QDir().mkpath(Paths::supportFolder());
     m_lock = std::make_unique<FileLock>(lockPath());
     const QDeadlineTimer deadline(claimMs);
+    bool setAside = false;
     for (;;) {
         switch (m_lock->tryLock()) {
         case FileLock::Result::held:
@@ -73,7 +91,21 @@ std::optional<SingleInstance::Reply> SingleInstance::claim(const QStringList &ar
                 m_lock->unlock(); // without a socket nobody could reach this instance
             return std::nullopt;
         case FileLock::Result::failed:
-            return std::nullopt;
+            // Where the lock file cannot even be opened (a folder, a file nobody may read), that
+            // thing is set aside and a fresh lock taken: running without one would let any
+            // number of instances run side by side.
+            if (!std::exchange(setAside, true) && QFileInfo::exists(lockPath()) && !movedAside(lockPath()).isEmpty()) {
+                m_lock = std::make_unique<FileLock>(lockPath());
+                continue;
+            }
+            if (!QDir(Paths::supportFolder()).exists())
+                return std::nullopt; // nowhere to keep an instance at all: runs on its own
+            if (const auto reply = forward(arguments))
+                return reply;
+            return Reply{false, QStringLiteral("Tandrel cannot use its instance lock %1, so it cannot tell whether "
+                                               "another Tandrel runs, and does not start a second one. Remove "
+                                               "that file and start Tandrel again.")
+                                    .arg(lockPath())};
         case FileLock::Result::busy:
             break;
         }

@@ -34,8 +34,9 @@ public:
     // Becomes the running instance, before anything reads the profiles file. When another
     // start holds that place (two started at the same moment), hands the arguments over to
     // it and returns its reply, for this start to print before it exits. Nothing when this
-    // process is now the instance, or when no instance can be kept at all (no writable
-    // support folder), in which case it runs on its own as before.
+    // process is now the instance, or when no instance can be kept at all (no support
+    // folder), in which case it runs on its own as before. A lock that cannot be used is set
+    // aside for a fresh one; when even that fails, the reply says so and this start ends.
     std::optional<Reply> claim(const QStringList &arguments);
 
     // Answers other starts from now on; requests that came before wait for it.
@@ -45,6 +46,7 @@ public:
     static QString lockPath();
 
 private:
+    static QString movedAside(const QString &path);
     bool listen();
     void answer(QLocalSocket *socket);
 

@@ -11,10 +11,12 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSocketNotifier>
-#include <QTextStream>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,8 @@ QJsonObject describe(const ProfileStore &store, const Profile &p)
     object.insert(QStringLiteral("signedIn"), known ? QJsonValue(auth->loggedIn) : QJsonValue(QJsonValue::Null));
     object.insert(QStringLiteral("email"), known ? optionalText(auth->email) : QJsonValue(QJsonValue::Null));
     object.insert(QStringLiteral("plan"), known ? optionalText(auth->plan) : QJsonValue(QJsonValue::Null));
+    // Why signedIn is null: the sign-in waits for the user to unlock the keyring.
+    object.insert(QStringLiteral("keyringLocked"), !known && p.isMain() && store.mainKeyringLocked());
     object.insert(QStringLiteral("sessions"), store.sessionCount(p));
     QJsonArray detail;
     for (const SessionScan::Session &session : store.sessionsOf(p)) {
@@ -54,6 +58,7 @@ QJsonObject describe(const ProfileStore &store, const Profile &p)
             {QStringLiteral("since"), session.since.isValid() ? QJsonValue(ProfilesFile::formatDate(session.since))
                                                               : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("pid"), session.pid},
+            {QStringLiteral("folderRemoved"), session.folderRemoved},
         });
     }
     object.insert(QStringLiteral("sessionsDetail"), detail);
@@ -71,7 +76,7 @@ QString signedInText(const ProfileStore &store, const Profile &p)
 {
     const auto auth = store.auth().constFind(p.id);
     if (auth == store.auth().cend())
-        return QStringLiteral("?");
+        return p.isMain() && store.mainKeyringLocked() ? QStringLiteral("? (keyring locked)") : QStringLiteral("?");
     if (!auth->loggedIn)
         return QStringLiteral("no");
     return auth->email.value_or(QStringLiteral("yes")) + (auth->plan ? QStringLiteral(" (") + *auth->plan + QLatin1Char(')') : QString());
@@ -154,10 +159,20 @@ bool quitOnSignals(QObject *context)
     return true;
 }
 
+enum class Written { ok, readerGone, failed };
+
 // With SIGPIPE ignored, a write to a reader that has gone fails (EPIPE) instead of killing us.
-bool writeOut(const QByteArray &text)
+// That is how a status bar stops listening; any other failure (a full disk) is an error.
+Written writeOut(const QByteArray &text)
 {
-    return fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size()) && fflush(stdout) == 0;
+    errno = 0;
+    if (fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size()) && fflush(stdout) == 0)
+        return Written::ok;
+    if (errno == EPIPE)
+        return Written::readerGone;
+    const int error = errno;
+    fprintf(stderr, "tandrel-app: could not write the status: %s\n", error ? strerror(error) : "output error");
+    return Written::failed;
 }
 
 int watch(ProfileStore &store, bool asJson)
@@ -177,16 +192,17 @@ int watch(ProfileStore &store, bool asJson)
     }
 
     QByteArray last;
-    bool ended = false;
+    std::optional<int> ended; // quit() before exec() would be lost
     const auto show = [&] {
         const QByteArray text = asJson ? QJsonDocument(object(store)).toJson(QJsonDocument::Compact) + '\n'
                                        : table(store).toUtf8();
-        if (text == last)
+        if (text == last || ended)
             return;
         // A blank line between tables, so a person sees where one ends.
-        if (!writeOut(last.isEmpty() || asJson ? text : '\n' + text)) {
-            ended = true; // quit() before exec() would be lost
-            QCoreApplication::quit();
+        const Written written = writeOut(last.isEmpty() || asJson ? text : '\n' + text);
+        if (written != Written::ok) {
+            ended = written == Written::readerGone ? 0 : 1;
+            QCoreApplication::exit(*ended);
             return;
         }
         last = text;
@@ -216,11 +232,11 @@ int watch(ProfileStore &store, bool asJson)
 
     show();
     if (ended)
-        return 0;
+        return *ended;
     fast.start();
     slow.start();
-    QCoreApplication::exec();
-    return 0;
+    const int status = QCoreApplication::exec();
+    return ended ? *ended : status;
 }
 
 }
@@ -244,13 +260,8 @@ int run(const QStringList &arguments)
     store.scanNow();
     if (watching)
         return watch(store, arguments.contains(QStringLiteral("--json")));
-    if (arguments.contains(QStringLiteral("--json"))) {
-        const QByteArray out = json(store);
-        fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    } else {
-        QTextStream(stdout) << table(store);
-    }
-    return 0;
+    const QByteArray out = arguments.contains(QStringLiteral("--json")) ? json(store) : table(store).toUtf8();
+    return writeOut(out) == Written::failed ? 1 : 0;
 }
 
 }

@@ -1,4 +1,5 @@
 #include "core/profile_store.h"
+#include "core/store_forgotten_homes.h"
 
 #include "core/paths.h"
 #include "core/preference_store.h"
@@ -44,15 +45,6 @@ bool canList(const QString &folder)
         return false;
     ::closedir(dir);
     return true;
-}
-
-QSet<QString> forgottenHomes()
-{
-    PreferenceStore &settings = PreferenceStore::current();
-    QSet<QString> homes;
-    for (const QString &home : settings.value(QStringLiteral("forgottenHomes")).toStringList())
-        homes.insert(Paths::standardizedPath(home));
-    return homes;
 }
 
 }
@@ -153,6 +145,9 @@ void ProfileStore::load()
     if (m_demo)
         return;
     const ProfilesFileLock lock;
+    // Copies of writes that were killed halfway; with the lock held, none is being written.
+    if (lock.held())
+        ProfilesFile::removeStaleCopies(Paths::profilesFilePath());
     QList<Profile> list = readProfiles();
     dropRemovedHomes(list);
     setProfiles(list);
@@ -213,7 +208,7 @@ void ProfileStore::change(const std::function<void(QList<Profile> &)> &edit)
 
 void ProfileStore::discoverFound()
 {
-    const QSet<QString> forgotten = forgottenHomes();
+    const auto forgotten = ForgottenHomes::read();
     QSet<QString> known;
     for (const Profile &p : std::as_const(m_profiles))
         known.insert(Paths::standardizedPath(p.home));
@@ -221,7 +216,7 @@ void ProfileStore::discoverFound()
     QList<Profile> list = m_profiles;
     for (const auto &[folderName, folderPath] : ProfileHome::discover()) {
         const QString home = Paths::standardizedPath(folderPath);
-        if (forgotten.contains(home) || known.contains(home))
+        if (ForgottenHomes::stillForgotten(forgotten, home) || known.contains(home))
             continue;
         QStringList names;
         QList<ProfileColor> colors;
@@ -288,7 +283,14 @@ void ProfileStore::setProfiles(const QList<Profile> &profiles)
     if (assign(this, m_profiles, profiles, &ProfileStore::profilesChanged))
         emit liveStateChanged();
 }
-void ProfileStore::setAuth(const QHash<QUuid, AgyAuth> &auth) { assign(this, m_auth, auth, &ProfileStore::authChanged); }
+void ProfileStore::setAuth(const QHash<QUuid, AgyAuth> &auth, bool mainKeyringLocked)
+{
+    if (m_auth == auth && m_mainKeyringLocked == mainKeyringLocked)
+        return;
+    m_auth = auth;
+    m_mainKeyringLocked = mainKeyringLocked;
+    emit authChanged();
+}
 void ProfileStore::setSessions(const QHash<QString, int> &sessions)
 {
     if (assign(this, m_sessions, sessions, &ProfileStore::sessionsChanged))

@@ -76,6 +76,9 @@ public:
     // State
     const QList<Profile> &profiles() const { return m_profiles; }
     const QHash<QUuid, AgyAuth> &auth() const { return m_auth; }
+    // The main profile's sign-in is unread because the desktop keyring is locked: it is known
+    // once the user unlocks it. Part of the sign-in state: changes come with authChanged.
+    bool mainKeyringLocked() const { return m_mainKeyringLocked; }
     const QHash<QString, int> &sessions() const { return m_sessions; }
     // Standardized HOME -> its sessions, oldest first.
     const QHash<QString, QList<SessionScan::Session>> &sessionDetails() const { return m_sessionDetails; }
@@ -108,7 +111,7 @@ public:
 
     // Live-state assignment: stores always, notifies only on change.
     void setProfiles(const QList<Profile> &profiles);
-    void setAuth(const QHash<QUuid, AgyAuth> &auth);
+    void setAuth(const QHash<QUuid, AgyAuth> &auth, bool mainKeyringLocked = false);
     void setSessions(const QHash<QString, int> &sessions);
     void setSessionDetails(const QHash<QString, QList<SessionScan::Session>> &details);
     void setDesktopOpen(const QSet<QUuid> &ids);
@@ -158,6 +161,10 @@ public:
 
     static StoreTiming timing();
     static void setTimingForTesting(const StoreTiming &timing);
+    // Reads each sign-in in place of the real reader (on the scan's thread), so a test can
+    // hold one scan back while a later one ends; an empty function restores the real one.
+    using SignInReader = std::function<AgyAuth(const QString &home, bool isMain)>;
+    static void setSignInReaderForTesting(SignInReader reader);
     // Headless readers: one sign-in and one running scan, applied before returning.
     void scanNow();
 
@@ -232,6 +239,7 @@ private:
 
     QList<Profile> m_profiles;
     QHash<QUuid, AgyAuth> m_auth;
+    bool m_mainKeyringLocked = false;
     QHash<QString, int> m_sessions;
     QHash<QString, QList<SessionScan::Session>> m_sessionDetails;
     QSet<QUuid> m_desktopOpen;

@@ -1,5 +1,6 @@
 #include "core/profiles_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -226,6 +227,27 @@ bool write(const QString &filePath, const QList<Profile> &profiles)
         return false;
     }
     return file.commit();
+}
+
+int removeStaleCopies(const QString &filePath)
+{
+    const QFileInfo file(filePath);
+    // The writer's copy takes the file's name and six letters or digits. A name of six
+    // lower-case letters is left alone: "profiles.json.backup" is more likely a person's.
+    static const QRegularExpression copyName(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.(?![a-z]{6}$)[A-Za-z0-9]{6}")));
+    int removed = 0;
+    const QDir folder = file.dir();
+    for (const QFileInfo &entry : folder.entryInfoList({file.fileName() + QStringLiteral(".??????")},
+                                                       QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.isSymLink() || !entry.isFile() || entry.ownerId() != ::getuid())
+            continue;
+        if (!copyName.match(entry.fileName().mid(file.fileName().size())).hasMatch())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 QString moveAside(const QString &filePath)

@@ -30,6 +30,11 @@ bool write(const QString &filePath, const QList<Profile> &profiles);
 // rewrite that follows loses nothing. Returns the new path, or empty when it could not move.
 QString moveAside(const QString &filePath);
 
+// Removes the temporary copies ("<file>.XXXXXX") that writes killed before they finished
+// left beside the file. Only for a caller that holds the profiles-file lock, which every
+// writer holds while its copy exists. Returns how many were removed.
+int removeStaleCopies(const QString &filePath);
+
 QString formatDate(const QDateTime &date);
 std::optional<QDateTime> parseDate(const QString &text);
 }

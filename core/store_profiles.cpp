@@ -4,6 +4,7 @@
 #include "core/profile_error.h"
 #include "core/profile_name.h"
 #include "core/profile_store.h"
+#include "core/store_forgotten_homes.h"
 #include "homes/profile_home.h"
 #include "homes/shell_shortcut.h"
 #include "status/sign_in.h"
@@ -21,16 +22,6 @@ QStringList namesOf(const QList<Profile> &profiles)
     for (const Profile &p : profiles)
         names.append(p.name);
     return names;
-}
-
-QStringList readForgottenHomes()
-{
-    return PreferenceStore::current().value(QStringLiteral("forgottenHomes")).toStringList();
-}
-
-void writeForgottenHomes(const QStringList &list)
-{
-    PreferenceStore::current().setValue(QStringLiteral("forgottenHomes"), list);
 }
 
 }
@@ -77,11 +68,7 @@ QFuture<void> ProfileStore::create(const NewProfile &spec)
         this, [spec] { return ProfileHome::create(spec.name, spec.share, spec.zshAlias); },
         [this, append, promise](const QString &home) {
             --m_creations;
-            // Compared in standard form, as discovery reads the list.
-            const QString standardHome = Paths::standardizedPath(home);
-            QStringList forgotten = readForgottenHomes();
-            forgotten.removeIf([&](const QString &entry) { return Paths::standardizedPath(entry) == standardHome; });
-            writeForgottenHomes(forgotten);
+            ForgottenHomes::drop(home);
             append(home);
             promise->finish();
         },
@@ -128,11 +115,8 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
     // Counted once nothing can stop the removal: a failed move is tried again, and counts then.
     emit profileRemoved(profile.id);
 
-    if (!m_demo) {
-        QStringList forgotten = readForgottenHomes();
-        forgotten.append(Paths::standardizedPath(profile.home));
-        writeForgottenHomes(forgotten);
-    }
+    if (!m_demo)
+        ForgottenHomes::add(profile.home);
 
     // The selection moves to the first profile when it was this one.
     change([&profile](QList<Profile> &list) { list.removeIf([&](const Profile &p) { return p.id == profile.id; }); });

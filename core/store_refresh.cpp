@@ -16,6 +16,7 @@
 namespace {
 
 StoreTiming currentTiming;
+ProfileStore::SignInReader signInReader;
 
 struct RunningInput {
     QUuid id;
@@ -72,16 +73,23 @@ QList<AuthInput> authInputs(const QList<Profile> &profiles)
     return inputs;
 }
 
-QHash<QUuid, AgyAuth> scanAuth(const QList<AuthInput> &inputs)
-{
+struct AuthResult {
     QHash<QUuid, AgyAuth> auth;
+    bool mainKeyringLocked = false;
+};
+
+AuthResult scanAuth(const QList<AuthInput> &inputs)
+{
+    AuthResult result;
     for (const AuthInput &input : inputs) {
         // Not read yet, rather than a guess from elsewhere, until the user unlocks the keyring.
-        if (input.isMain && SignIn::mainSignInLocked())
+        if (input.isMain && SignIn::mainSignInLocked()) {
+            result.mainKeyringLocked = true;
             continue;
-        auth.insert(input.id, SignIn::read(input.home, input.isMain));
+        }
+        result.auth.insert(input.id, signInReader ? signInReader(input.home, input.isMain) : SignIn::read(input.home, input.isMain));
     }
-    return auth;
+    return result;
 }
 
 void applyRunning(ProfileStore *store, const RunningResult &result)
@@ -98,6 +106,7 @@ void applyRunning(ProfileStore *store, const RunningResult &result)
 
 StoreTiming ProfileStore::timing() { return currentTiming; }
 void ProfileStore::setTimingForTesting(const StoreTiming &timing) { currentTiming = timing; }
+void ProfileStore::setSignInReaderForTesting(SignInReader reader) { signInReader = std::move(reader); }
 
 void ProfileStore::refreshInstalledFlags()
 {
@@ -127,10 +136,10 @@ void ProfileStore::refreshAuth()
     const QList<AuthInput> inputs = authInputs(m_profiles);
     const quint64 scan = m_authScans.start();
     runInBackground(this, [inputs] { return scanAuth(inputs); },
-                    [this, scan](const QHash<QUuid, AgyAuth> &auth) {
+                    [this, scan](const AuthResult &result) {
                         if (!m_authScans.takes(scan))
                             return;
-                        setAuth(auth);
+                        setAuth(result.auth, result.mainKeyringLocked);
                         emit authScanApplied();
                     });
 }
@@ -156,7 +165,8 @@ void ProfileStore::scanNow()
     m_runningScans.takes(m_runningScans.start());
     applyRunning(this, scanRunning(runningInputs(m_profiles)));
     m_authScans.takes(m_authScans.start());
-    setAuth(scanAuth(authInputs(m_profiles)));
+    const AuthResult result = scanAuth(authInputs(m_profiles));
+    setAuth(result.auth, result.mainKeyringLocked);
 }
 
 void ProfileStore::scheduleTimers()

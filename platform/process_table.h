@@ -33,9 +33,13 @@ QStringList environment(pid_t pid);
 
 std::optional<pid_t> parent(pid_t pid);
 
-// The working folder, empty when it cannot be read. A removed folder reads as the kernel
-// shows it, with " (deleted)" after its old path.
-QString workingFolder(pid_t pid);
+// A process's working folder as the kernel names it: bytes, which need not be UTF-8.
+struct WorkingFolder {
+    QByteArray path;      // without the kernel's " (deleted)" when removed
+    bool removed = false; // the folder was removed while the process worked in it
+};
+// Nothing when it cannot be read (another user's process, one that has ended).
+std::optional<WorkingFolder> workingFolder(pid_t pid);
 
 // When the process started, in clock ticks after boot (the kernel's starttime). With the pid
 // it names one process: a reused pid comes with another start.

@@ -29,7 +29,7 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:detect_stack_use_after_retur
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp:log_path=$reports/ubsan:log_exe_name=1"
 
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 600 "$@") || status=$?
+(cd "$build" && ctest --output-on-failure --timeout 600 -j"$(nproc)" "$@") || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   echo "Sanitizer reports:" >&2
   for report in "$reports"/*; do

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
 TANDREL_WERROR=ON "$root/scripts/build.sh"
-(cd "${TANDREL_BUILD_DIR:-$root/build}" && ctest --output-on-failure --timeout 600 "$@")
+(cd "${TANDREL_BUILD_DIR:-$root/build}" && ctest --output-on-failure --timeout 600 -j"$(nproc)" "$@")
 if [ "${TANDREL_SANITIZE:-1}" != 0 ]; then
   "$root/scripts/test-sanitized.sh" "$@"
 fi

@@ -22,9 +22,10 @@ QHash<QString, int> agySessions();
 // Where one counted session works and since when.
 struct Session {
     qint64 pid = 0;
-    QString folder;        // its working folder; empty when it could not be read
+    QString folder;        // its working folder as shownPath gives it; empty when it could not be read
     QDateTime since;       // UTC, whole seconds; invalid when unknown
     quint64 startTicks = 0; // the kernel's start time: with pid, tells a reused pid apart
+    bool folderRemoved = false; // the folder was removed while the session worked in it
     bool operator==(const Session &) const = default;
 };
 
@@ -35,6 +36,10 @@ struct Scan {
 
 // agySessions() with each counted session's folder and start, read only for those.
 Scan agySessionsWithDetail();
+
+// A path's bytes as text that can be shown on one line and read back: what is not UTF-8
+// becomes "\xNN", control characters "\n", "\t" or "\xNN", and a backslash "\\".
+QString shownPath(QByteArrayView bytes);
 
 // Oldest first; a tie (same clock tick) goes by pid; an unknown start goes last.
 void sortOldestFirst(QList<Session> &sessions);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // /proc is read with plain open/read/close rather than QFile or QDir: the session scan walks
@@ -200,14 +201,23 @@ std::optional<pid_t> parent(pid_t pid)
     return ok ? std::optional<pid_t>(pid_t(ppid)) : std::nullopt;
 }
 
-QString workingFolder(pid_t pid)
+std::optional<WorkingFolder> workingFolder(pid_t pid)
 {
-    const QByteArray path = "/proc/" + QByteArray::number(pid) + "/cwd";
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/cwd";
     char target[PATH_MAX];
-    const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+    const ssize_t size = ::readlink(link.constData(), target, sizeof target);
     if (size <= 0 || size_t(size) >= sizeof target)
-        return {};
-    return QFile::decodeName(QByteArray(target, size));
+        return std::nullopt;
+    WorkingFolder folder{QByteArray(target, size)};
+    // The kernel marks a removed folder by a suffix a real name can have too; a removed
+    // folder is the one with no links left.
+    static constexpr QByteArrayView deleted = " (deleted)";
+    struct stat info {};
+    if (folder.path.endsWith(deleted) && ::stat(link.constData(), &info) == 0 && info.st_nlink == 0) {
+        folder.path.chop(deleted.size());
+        folder.removed = true;
+    }
+    return folder;
 }
 
 std::optional<quint64> startTicks(pid_t pid)

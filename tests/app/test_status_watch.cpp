@@ -8,8 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QtTest>
 #include <csignal>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -210,6 +213,52 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out.count('\n'), 1);
         QVERIFY(QJsonDocument::fromJson(result.out).isObject());
+    }
+
+    // Nothing changes for several cycles: the stream prints its first line and then nothing.
+    // A cycle rereads the profiles file, so its opens (inotify) count the cycles that passed.
+    void quietCyclesPrintNothing()
+    {
+        const QString profilesFile = m_user->home() + "/.local/share/Tandrel/profiles.json";
+        const int inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        QVERIFY(inotify >= 0);
+        const auto closeInotify = qScopeGuard([inotify] { ::close(inotify); });
+        QVERIFY(::inotify_add_watch(inotify, QFile::encodeName(profilesFile).constData(), IN_OPEN) >= 0);
+        const auto watch = startWatch();
+        QVERIFY(!nextLine(*watch).isEmpty());
+        int opens = 0;
+        const auto countOpens = [&] {
+            alignas(inotify_event) char buffer[4096];
+            ssize_t size;
+            while ((size = ::read(inotify, buffer, sizeof buffer)) > 0)
+                for (ssize_t at = 0; at < size; at += ssize_t(sizeof(inotify_event) + reinterpret_cast<inotify_event *>(buffer + at)->len))
+                    ++opens;
+            return opens;
+        };
+        const int opensAtFirstLine = countOpens();
+        // Four more cycles (2.5 s each) after the one that printed.
+        QTRY_VERIFY_WITH_TIMEOUT(countOpens() >= opensAtFirstLine + 4, 4 * cycleBound);
+        QCOMPARE(watch->readAllStandardOutput(), QByteArray());
+        QCOMPARE(endWith(*watch, SIGTERM), 0);
+    }
+
+    // An output that fails for another reason than a reader gone (a full disk) is an error:
+    // the stream ends at once with a non-zero status and says why in one line.
+    void failedWriteIsAnError_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::newRow("--watch, JSON") << "--status --json --watch";
+        QTest::newRow("--watch, table") << "--status --watch";
+        QTest::newRow("once, JSON") << "--status --json";
+        QTest::newRow("once, table") << "--status";
+    }
+    void failedWriteIsAnError()
+    {
+        QFETCH(QString, options);
+        const auto result = m_user->run("/bin/sh", {"-c", "exec '" + bin("tandrel-app") + "' " + options + " >/dev/full"}, cycleBound);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.err.count('\n'), 1);
+        QVERIFY2(result.err.contains("could not write the status: No space left on device"), result.err.constData());
     }
 
     // For a person: the table again on change, below a blank line.

@@ -140,6 +140,48 @@ private slots:
             QVERIFY(!pids.contains(each.toObject().value("pid").toInteger()));
     }
 
+    // What could not be read is null, never an empty text a script would take for a folder.
+    void statusJsonSessionFields_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QJsonValue>("folderValue");
+        QTest::addColumn<QJsonValue>("sinceValue");
+        QTest::newRow("all read") << "/work/site" << false << true << QJsonValue("/work/site") << QJsonValue("2026-12-16T09:12:40Z");
+        QTest::newRow("folder unreadable") << "" << false << true << QJsonValue(QJsonValue::Null) << QJsonValue("2026-12-16T09:12:40Z");
+        QTest::newRow("start unknown") << "/work/site" << false << false << QJsonValue("/work/site") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("folder removed") << "/work/old" << true << true << QJsonValue("/work/old") << QJsonValue("2026-12-16T09:12:40Z");
+    }
+    void statusJsonSessionFields()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, removed);
+        QFETCH(bool, started);
+        QFETCH(QJsonValue, folderValue);
+        QFETCH(QJsonValue, sinceValue);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        Paths::overrideRealHomeForTesting(home.path());
+        ProfileStore store({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        const Profile main = store.profiles().value(0);
+        QVERIFY(!main.id.isNull());
+        SessionScan::Session session{4242, folder, started ? QDateTime(QDate(2026, 12, 16), QTime(9, 12, 40), Qt::UTC) : QDateTime(), 7};
+        session.folderRemoved = removed;
+        const QString key = Paths::standardizedPath(main.home);
+        store.setSessions({{key, 1}});
+        store.setSessionDetails({{key, {session}}});
+        const QJsonObject row =
+            QJsonDocument::fromJson(StatusCommand::json(store)).object().value("profiles").toArray().first().toObject();
+        const QJsonArray detail = row.value("sessionsDetail").toArray();
+        QCOMPARE(detail.size(), 1);
+        const QJsonObject listed = detail.first().toObject();
+        QCOMPARE(listed.value("folder"), folderValue);
+        QCOMPARE(listed.value("since"), sinceValue);
+        QCOMPARE(listed.value("pid"), QJsonValue(4242));
+        QCOMPARE(listed.value("folderRemoved"), QJsonValue(removed));
+    }
+
     void helpNamesEveryOption()
     {
         const QString usage = readCommandLine({"tandrel-app", "--help"}).text;

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,8 +102,50 @@ private slots:
         QVERIFY(free.held());
     }
 
+    // A start that hands over while the instance listens but has no handler yet (its
+    // window still loading) is answered once the handler comes.
+    void requestBeforeTheHandlerIsAnsweredAfter()
+    {
+        SingleInstance first;
+        QVERIFY(!first.claim({}));
+        std::optional<SingleInstance::Reply> reply;
+        QThread *second = QThread::create([&reply] { reply = SingleInstance::forward({"--open", "early"}); });
+        second->start();
+        // The request has arrived and waits unread on the instance's side.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&first] {
+                for (QLocalSocket *socket : first.findChildren<QLocalSocket *>())
+                    if (socket->canReadLine())
+                        return true;
+                return false;
+            }(),
+            10000);
+        first.setHandler([](const QStringList &arguments) { return SingleInstance::Reply{true, "took " + arguments.join(' ')}; });
+        QTRY_VERIFY_WITH_TIMEOUT(second->isFinished(), 30000);
+        delete second;
+        QVERIFY(reply);
+        QCOMPARE(reply->message, "took --open early");
+    }
+
+    // Also where the lock file cannot be opened at all: it is set aside, not given up on.
+    void twoInstancesStillExcludeEachOther_data()
+    {
+        QTest::addColumn<QString>("inThePlace");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a folder with files") << "full folder";
+    }
     void twoInstancesStillExcludeEachOther()
     {
+        QFETCH(QString, inThePlace);
+        const QString lock = SingleInstance::lockPath();
+        if (!inThePlace.isEmpty()) {
+            QVERIFY(QDir().mkpath(lock));
+            if (inThePlace == "full folder") {
+                QFile kept(lock + "/kept");
+                QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+            }
+        }
         SingleInstance first;
         QVERIFY(!first.claim({}));
         first.setHandler([](const QStringList &arguments) {
@@ -118,6 +162,11 @@ private slots:
         delete second;
         QVERIFY(reply);
         QCOMPARE(reply->message, "took --open work");
+        QVERIFY(QFileInfo(lock).isFile());
+        const QStringList aside = QDir(Paths::supportFolder()).entryList({"instance.lock.unusable-*"}, QDir::AllEntries | QDir::Hidden);
+        QCOMPARE(aside.size(), inThePlace.isEmpty() ? 0 : 1);
+        if (inThePlace == "full folder")
+            QVERIFY(QFile::exists(Paths::supportFolder() + '/' + aside.first() + "/kept"));
     }
 };
 

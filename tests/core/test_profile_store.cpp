@@ -2,9 +2,14 @@
 #include "core/preferences.h"
 #include "core/profile_store.h"
 #include "core/profiles_file.h"
+#include "core/background_task.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -304,6 +309,37 @@ private slots:
         QCOMPARE(fileProfiles().size(), 1);
     }
 
+    // Copies left by writes that were killed go at the next start; everything else stays:
+    // set-aside files, a person's backup, links, folders, a copy of another account.
+    void killedWritesLeaveNoCopies()
+    {
+        QVERIFY(QDir().mkpath(Paths::supportFolder()));
+        const QString base = Paths::profilesFilePath();
+        const QStringList stale{".Ab3dEf", ".x1Y2z3", ".QWERTY", ".000000"};
+        const QStringList kept{".backup", ".unreadable-20261217-101010", ".Ab3dE", ".Ab3dEfG", ".lock", ".link01", ".fold01"};
+        for (const QString &suffix : stale + kept) {
+            if (suffix == ".link01" || suffix == ".fold01")
+                continue;
+            QFile file(base + suffix);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[\n");
+        }
+        QFile precious(home() + "/precious");
+        QVERIFY(precious.open(QIODevice::WriteOnly) && precious.write("precious") == 8);
+        precious.close();
+        QVERIFY(QFile::link(precious.fileName(), base + ".link01"));
+        QVERIFY(QDir().mkpath(base + ".fold01"));
+
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        QCOMPARE(names(store.profiles()), QStringList{QStringLiteral("Main")});
+        for (const QString &suffix : stale)
+            QVERIFY2(!QFileInfo::exists(base + suffix), qPrintable(suffix));
+        for (const QString &suffix : kept)
+            QVERIFY2(QFileInfo::exists(base + suffix), qPrintable(suffix));
+        QVERIFY(precious.open(QIODevice::ReadOnly));
+        QCOMPARE(precious.readAll(), QByteArray("precious"));
+    }
+
     // A FIFO, socket or device where a file belongs would block open() or read() for good.
     void notAFileIsSetAside_data()
     {
@@ -334,22 +370,78 @@ private slots:
             QVERIFY(QFile::link("/dev/zero", path)); // endless to read
         }
 
+        // A read that blocks would hold this test until ctest gives up on it: the reading runs
+        // on a thread of its own, with a bound, and a FIFO's blocked open is let go after it.
+        QStringList readNames;
+        bool setTerminal = false;
+        QThread *reading = QThread::create([&] {
+            if (file == "profiles") {
+                const ProfileStore store({}, ProfileStore::Mode::headless);
+                readNames = names(store.profiles());
+            } else {
+                const auto settings = Preferences::open();
+                if (!settings->contains("terminal")) {
+                    settings->setValue("terminal", "xterm");
+                    settings->sync();
+                    setTerminal = settings->status() == QSettings::NoError;
+                }
+            }
+        });
+        reading->start();
+        const bool done = reading->wait(QDeadlineTimer(20000));
+        if (!done && kind == "fifo") {
+            const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        if (!done && !reading->wait(QDeadlineTimer(5000)))
+            qFatal("Reading the %s file blocked for 20 s on a %s: an open or read without a bound", qPrintable(file), qPrintable(kind));
+        delete reading;
+        QVERIFY2(done, qPrintable(QStringLiteral("reading the %1 file blocked on a %2 until let go").arg(file, kind)));
         if (file == "profiles") {
-            ProfileStore store({}, ProfileStore::Mode::headless);
-            QCOMPARE(names(store.profiles()), QStringList{QStringLiteral("Main")});
+            QCOMPARE(readNames, QStringList{QStringLiteral("Main")});
             QCOMPARE(fileProfiles().size(), 1);
         } else {
-            const auto settings = Preferences::open();
-            QVERIFY(!settings->contains("terminal"));
-            settings->setValue("terminal", "xterm");
-            settings->sync();
-            QCOMPARE(settings->status(), QSettings::NoError);
+            QVERIFY(setTerminal);
         }
         QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
         const QString pattern = QFileInfo(path).fileName() + ".unreadable-*";
         QCOMPARE(QDir(QFileInfo(path).path()).entryList({pattern}, QDir::System | QDir::AllEntries).size(), 1);
         if (socketFd >= 0)
             ::close(socketFd);
+    }
+
+    // Two sign-in scans that end out of order: the older one's result, arriving last, is
+    // dropped rather than undoing what the newer one saw.
+    void olderSignInScanNeverUndoesANewerOne()
+    {
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        const QUuid main = store.profiles().first().id;
+        QSemaphore release;
+        std::atomic_int reads = 0;
+        ProfileStore::setSignInReaderForTesting([&](const QString &, bool) {
+            AgyAuth auth;
+            if (reads.fetch_add(1) == 0) {
+                release.acquire(); // the first scan: held back, and it saw nobody signed in
+                return auth;
+            }
+            auth.loggedIn = true;
+            auth.email = QStringLiteral("new@example.com");
+            return auth;
+        });
+        const auto restore = qScopeGuard([] { ProfileStore::setSignInReaderForTesting({}); });
+        QSignalSpy applied(&store, &ProfileStore::authScanApplied);
+        store.refreshAuth();
+        QTRY_COMPARE(reads.load(), 1);
+        store.refreshAuth();
+        QVERIFY(applied.wait(10000));
+        QCOMPARE(store.auth().value(main).email, std::optional<QString>(QStringLiteral("new@example.com")));
+
+        release.release();
+        QVERIFY(backgroundPool()->waitForDone(10000));
+        QCoreApplication::processEvents(); // its result is delivered now
+        QCOMPARE(applied.count(), 1);
+        QVERIFY(store.auth().value(main).loggedIn);
     }
 
     void settersNotifyOnlyOnChangeButPersistAlways()

@@ -197,6 +197,47 @@ private slots:
         QCOMPARE(ProfilesFile::read(Paths::profilesFilePath()).profiles, store.profiles());
     }
 
+    // A profile removed in the app and made again with the script is back in the list (as a
+    // found folder) without a restart; one put back from the trash stays forgotten.
+    void removedThenMadeAgainBesideTheApp_data()
+    {
+        QTest::addColumn<bool>("byScript");
+        QTest::newRow("made again by the script") << true;
+        QTest::newRow("put back from the trash") << false;
+    }
+    void removedThenMadeAgainBesideTheApp()
+    {
+        QFETCH(bool, byScript);
+        ProfileStore store({});
+        const auto named = [&store](const QString &name) {
+            return std::any_of(store.profiles().cbegin(), store.profiles().cend(), [&](const Profile &p) { return p.name == name; });
+        };
+        auto created = store.create({QStringLiteral("again"), ProfileColor::sun, false, false});
+        QTRY_VERIFY_WITH_TIMEOUT(created.isFinished(), 30000);
+        const Profile again = store.profiles().last();
+        store.remove(again, true);
+        QVERIFY(!QFile::exists(again.home));
+        QVERIFY(!named(QStringLiteral("again")));
+
+        if (byScript) {
+            const QString script = qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel");
+            QCOMPARE(QProcess::execute(script, {QStringLiteral("create"), QStringLiteral("again"), QStringLiteral("--no-alias")}), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("again")), 10000);
+            QCOMPARE(store.profiles().last().origin, ProfileOrigin::found);
+        } else {
+            QVERIFY(QDir().rename(m_home + QStringLiteral("/.local/share/Trash/files/again"), again.home));
+            store.refresh();
+            QVERIFY(!named(QStringLiteral("again")));
+        }
+        // Another start reads the same.
+        ProfileStore later({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        QCOMPARE(std::any_of(later.profiles().cbegin(), later.profiles().cend(),
+                             [](const Profile &p) { return p.name == QStringLiteral("again"); }),
+                 byScript);
+        QDir(again.home).removeRecursively();
+        QDir(m_home + QStringLiteral("/.local/share/Trash")).removeRecursively();
+    }
+
     void removedWithoutTrashStaysForgottenUntilCreatedAgain()
     {
         ProfileStore store({});

@@ -1,5 +1,6 @@
 // The main profile's default keychain on Linux: a real Secret Service (gnome-keyring on a
 // private D-Bus bus) read through the real secret-tool. Skipped where these are not installed.
+#include "cli/status_command.h"
 #include "core/paths.h"
 #include "core/profile_store.h"
 #include "private_session_bus.h"
@@ -9,6 +10,9 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -122,6 +126,11 @@ private slots:
         const auto main = std::find_if(store.profiles().cbegin(), store.profiles().cend(), [](const Profile &p) { return p.isMain(); });
         QVERIFY(main != store.profiles().cend());
         QVERIFY2(!store.auth().contains(main->id), "Main's sign-in should be not read yet while the keyring is locked");
+        // And says why.
+        QVERIFY(store.mainKeyringLocked());
+        const QJsonObject row = QJsonDocument::fromJson(StatusCommand::json(store)).object().value("profiles").toArray().first().toObject();
+        QCOMPARE(row.value("signedIn"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(row.value("keyringLocked"), QJsonValue(true));
 
         // Nothing asked to unlock it: the collection is as the user left it.
         QDBusMessage property = QDBusMessage::createMethodCall("org.freedesktop.secrets",

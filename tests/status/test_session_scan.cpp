@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <csignal>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +173,54 @@ private slots:
         for (auto it = scan.counts.cbegin(); it != scan.counts.cend(); ++it)
             QCOMPARE(scan.sessions.value(it.key()).size(), it.value());
         QCOMPARE(scan.sessions.size(), scan.counts.size());
+    }
+
+    // Folders as the kernel names them: a removed one, one that only looks removed, bytes
+    // that are not UTF-8, a line break. Each keeps its bytes and reads on one line.
+    void sessionFoldersKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("removeIt");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("plain") << QByteArray("plain") << false << "plain" << false;
+        QTest::newRow("removed") << QByteArray("gone") << true << "gone" << true;
+        QTest::newRow("named like a removed one") << QByteArray("kept (deleted)") << false << "kept (deleted)" << false;
+        QTest::newRow("Latin-1 byte") << QByteArray("caf\xe9") << false << "caf\\xe9" << false;
+        QTest::newRow("UTF-8 kept") << QByteArray("caf\xc3\xa9 \xf0\x9f\x9a\x80") << false << "caf\u00e9 \U0001F680" << false;
+        QTest::newRow("cut sequence") << QByteArray("a\xe2\x82" "b") << false << "a\\xe2\\x82b" << false;
+        QTest::newRow("line break") << QByteArray("two\nlines") << false << "two\\nlines" << false;
+        QTest::newRow("tab, escape, backslash") << QByteArray("a\tb\x1b\\c") << false << "a\\tb\\x1b\\\\c" << false;
+    }
+    void sessionFoldersKeepTheirBytes()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, removeIt);
+        QFETCH(QString, shown);
+        QFETCH(bool, removed);
+        const QString home = folder.filePath(QStringLiteral("homes/bytes"));
+        const QByteArray parent = QFile::encodeName(QFileInfo(folder.filePath(QStringLiteral("odd"))).absoluteFilePath());
+        QVERIFY(QDir().mkpath(QFile::decodeName(parent)));
+        const QByteArray where = parent + '/' + name;
+        QVERIFY(::mkdir(where.constData(), 0700) == 0);
+        const qint64 pid = agy.start(FakeAgyProcesses::fixturePath(), {}, FakeAgyProcesses::environmentWith({"HOME=" + home}),
+                                     [where] {
+                                         if (::chdir(where.constData()) != 0)
+                                             ::_exit(126);
+                                     });
+        QVERIFY(pid);
+        if (removeIt)
+            QVERIFY(::rmdir(where.constData()) == 0);
+        else
+            QVERIFY(::access(where.constData(), F_OK) == 0);
+
+        const QList<SessionScan::Session> sessions = SessionScan::agySessionsWithDetail().sessions.value(home);
+        QCOMPARE(sessions.size(), 1);
+        QCOMPARE(sessions.first().folder, QDir(QFile::decodeName(parent)).canonicalPath() + '/' + shown);
+        QCOMPARE(sessions.first().folderRemoved, removed);
+        QVERIFY(!sessions.first().folder.contains(QLatin1Char('\n')));
+        if (!removeIt)
+            QVERIFY(::rmdir(where.constData()) == 0 || errno == ENOENT);
     }
 
     void sortedByStartThenPid()

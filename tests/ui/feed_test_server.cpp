@@ -23,6 +23,8 @@ void FeedTestServer::handle(QTcpSocket *socket, const ReceivedRequest &request)
         endlessBytes += chunk.size();
         return;
     }
+    if (!found->encoding.isEmpty())
+        headers += "Content-Encoding: " + found->encoding + "\r\n";
     if (!found->location.isEmpty())
         headers += "Location: " + found->location + "\r\n";
     respond(socket, found->status, headers, found->body);

@@ -15,6 +15,7 @@ public:
         QByteArray body;
         QByteArray location; // sent as Location when not empty
         bool endless = false;  // the body repeats without end and without a length
+        QByteArray encoding;   // sent as Content-Encoding when not empty
     };
 
     void serve(const QByteArray &path, const Answer &answer) { answers.insert(path, answer); }

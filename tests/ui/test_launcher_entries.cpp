@@ -118,6 +118,14 @@ class TestLauncherEntries : public QObject
         QVERIFY(synced.wait(5000));
     }
 
+    // Waits for a pass that started after now, so none runs on after the test goes on.
+    void idle()
+    {
+        QSignalSpy synced(m_entries.get(), &LauncherEntries::synced);
+        m_entries->sync();
+        QVERIFY(synced.wait(30000));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -213,7 +221,7 @@ private slots:
         // A launch stamp changes the list, not the entry.
         m_store->markLaunched(work);
         settle();
-        m_entries->sync();
+        idle();
         QCOMPARE(inode(entry), entryBefore);
         QCOMPARE(inode(LauncherEntry::iconPath(work.id, 128)), iconBefore);
     }
@@ -259,6 +267,97 @@ private slots:
         QStringList again = written + QStringList{QFileInfo(lookalike).fileName()};
         again.sort();
         QTRY_COMPARE(ourFiles(), again);
+    }
+
+    // A link at an entry's or icon's path is never written through, and a file at our name
+    // that does not say it is ours is neither replaced nor removed.
+    void onlyOurFilesAreWritten_data()
+    {
+        QTest::addColumn<QString>("which"); // "entry" or "icon"
+        QTest::addColumn<QString>("what");  // "link", "dangling link", "stranger"
+        for (const char *which : {"entry", "icon"})
+            for (const char *what : {"link", "dangling link", "stranger"})
+                QTest::addRow("%s is a %s", which, what) << which << what;
+    }
+    void onlyOurFilesAreWritten()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, what);
+        installAntigravity();
+        start();
+        const QUuid id = made(QStringLiteral("work")).id;
+        idle();
+        QVERIFY(QFile::exists(LauncherEntry::entryPath(id)));
+        const QString path = which == "entry" ? LauncherEntry::entryPath(id) : LauncherEntry::iconPath(id, 64);
+        const QString precious = home(QStringLiteral("precious.txt"));
+        const QByteArray content = "[Desktop Entry]\nName=Mine\nExec=true\n";
+        write(precious, content);
+        QVERIFY(QFile::remove(path));
+        if (what == "link")
+            QVERIFY(QFile::link(precious, path));
+        else if (what == "dangling link")
+            QVERIFY(QFile::link(home(QStringLiteral("nowhere/file")), path));
+        else
+            write(path, content);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The launcher file .* is not one Tandrel wrote"));
+        Profile renamed = *m_store->profileWithId(id);
+        renamed.name = QStringLiteral("job");
+        m_store->update(renamed);
+        idle();
+        QCOMPARE(read(precious), content);
+        QVERIFY(!QFileInfo::exists(home(QStringLiteral("nowhere/file"))));
+        QCOMPARE(QFileInfo(path).isSymLink(), what != "stranger");
+        if (what == "stranger")
+            QCOMPARE(read(path), content);
+
+        // Removing the profile leaves them too.
+        m_store->remove(*m_store->profileWithId(id), false);
+        idle();
+        QVERIFY(QFileInfo(path).isSymLink() || QFileInfo::exists(path));
+        QCOMPARE(read(precious), content);
+        const QString other = which == "entry" ? LauncherEntry::iconPath(id, 64) : LauncherEntry::entryPath(id);
+        QVERIFY2(!QFileInfo::exists(other), qPrintable(other));
+    }
+
+    // Thousands of profile folders removed at once: the files go on the files thread, and the
+    // window's thread is free meanwhile (a sync returns before the files are done).
+    void massRemovalRunsOffTheMainThread()
+    {
+        installAntigravity();
+        const int count = 2000;
+        for (int i = 0; i < count; ++i)
+            write(home(QStringLiteral(".tandrel/p%1/.tandrel-profile-name").arg(i, 4, 10, QLatin1Char('0'))), "p\n");
+        m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        QCOMPARE(m_store->profiles().size(), count + 1);
+        // Their files as a sync writes them, made here without its flush to disk per file.
+        QHash<QString, QByteArray> icons;
+        for (const Profile &profile : m_store->profiles()) {
+            if (profile.isMain())
+                continue;
+            write(LauncherEntry::entryPath(profile.id), LauncherEntry::text(profile, std::nullopt, QStringLiteral("/usr/bin/tandrel-app")));
+            for (const int size : LauncherEntry::iconSizes) {
+                const QString key = rawValue(profile.color) + QString::number(size);
+                if (!icons.contains(key))
+                    icons.insert(key, LauncherEntry::badgePng(profile, size));
+                write(LauncherEntry::iconPath(profile.id, size), icons.value(key));
+            }
+        }
+        m_entries = std::make_unique<LauncherEntries>(
+            *m_store, LauncherEntries::Options{QStringLiteral("/usr/bin/tandrel-app"), QString()});
+        QSignalSpy synced(m_entries.get(), &LauncherEntries::synced);
+        QVERIFY(synced.wait(120000));
+        QCOMPARE(ourFiles().size(), 3 * count);
+
+        for (const QString &folder : QDir(home(QStringLiteral(".tandrel"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QVERIFY(QDir(home(QStringLiteral(".tandrel/") + folder)).removeRecursively());
+        synced.clear();
+        m_store->load();
+        QCOMPARE(m_store->profiles().size(), 1);
+        m_entries->sync();
+        QCOMPARE(synced.count(), 0);
+        QVERIFY(synced.wait(120000));
+        QCOMPARE(ourFiles(), QStringList());
     }
 
     void failureIsOnlyLogged()

@@ -151,6 +151,7 @@ private slots:
         QList<SessionScan::Session> sessions;
         for (const QString &folder : {home + "/src/a", home, QStringLiteral("/srv/b"), QString(), home + "/src/e"})
             sessions.append({qint64(100 + sessions.size()), folder, {}, quint64(1000 + sessions.size())});
+        sessions[2].folderRemoved = true;
         auto details = m_store->sessionDetails();
         details.insert(Paths::standardizedPath(profile(3).home), sessions);
         m_store->setSessionDetails(details);
@@ -160,14 +161,34 @@ private slots:
             shown.append(row.toMap().value("folder").toString());
             QCOMPARE(row.toMap().value("window").toUInt(), 0u);
         }
-        QCOMPARE(shown, (QStringList{"~/src/a", "~", "/srv/b"}));
+        QCOMPARE(shown, (QStringList{"~/src/a", "~", "/srv/b (folder removed)"}));
         QCOMPARE(rows.first().toMap().value("pid").toLongLong(), 100);
         QCOMPARE(m_model->value(3, QStringLiteral("sessionsMore")).toString(), QStringLiteral("+2 more"));
         QCOMPARE(m_model->value(3, QStringLiteral("sessionFolders")).toString(),
-                 QStringLiteral("~/src/a\n~\n/srv/b\nFolder unknown\n~/src/e"));
+                 QStringLiteral("~/src/a\n~\n/srv/b (folder removed)\nFolder unknown\n~/src/e"));
         // Demo Work's two sessions: both listed, nothing more.
         QCOMPARE(m_model->value(0, QStringLiteral("sessionRows")).toList().size(), 2);
         QCOMPARE(m_model->value(0, QStringLiteral("sessionsMore")).toString(), QString());
+    }
+
+    // Main's sign-in unread behind a locked keyring says so where the sign-in shows; another
+    // profile not read yet stays blank.
+    void lockedKeyringIsNamedForMain()
+    {
+        QHash<QUuid, AgyAuth> auth = m_store->auth();
+        auth.remove(profile(1).id); // Personal, the main profile
+        auth.remove(profile(3).id);
+        m_store->setAuth(auth, true);
+        QCOMPARE(m_model->value(1, QStringLiteral("signIn")).toString(), QStringLiteral("unread"));
+        QCOMPARE(m_model->value(1, QStringLiteral("chipText")).toString(), QStringLiteral("Keyring locked"));
+        QCOMPARE(m_model->value(1, QStringLiteral("accountStatus")).toString(), QStringLiteral("Keyring locked"));
+        QCOMPARE(m_model->value(1, QStringLiteral("panelStatus")).toString(), QStringLiteral("Keyring locked"));
+        QCOMPARE(m_model->value(1, QStringLiteral("accountLine")).toString(),
+                 QStringLiteral("The desktop keyring is locked. Unlock it to see who is signed in."));
+        QCOMPARE(m_model->value(3, QStringLiteral("chipText")).toString(), QString());
+        QCOMPARE(m_model->value(3, QStringLiteral("panelStatus")).toString(), QString());
+        m_store->setAuth(auth, false);
+        QCOMPARE(m_model->value(1, QStringLiteral("chipText")).toString(), QString());
     }
 
     void unchangedScanEmitsNothing()

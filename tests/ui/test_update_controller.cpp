@@ -4,6 +4,7 @@
 #include "core/preferences.h"
 #include "ui/updates/update_controller.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -136,6 +137,22 @@ private slots:
         QCOMPARE(updates->status(), Status::Failed);
         QCOMPARE(updates->message(), "The update feed is larger than 1 MiB, more than any feed needs; Tandrel stopped reading it.");
         QVERIFY2(server->endlessBytesSent() < 64 * 1024 * 1024, qPrintable(QString::number(server->endlessBytesSent())));
+    }
+
+    // A small answer that unpacks to far more than any feed (gzip, as a server sends it):
+    // the check says so, rather than blaming the server's "200 OK".
+    void packedBombIsCutShort()
+    {
+        QProcess gzip;
+        gzip.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 67108864 /dev/zero | gzip -9")});
+        QVERIFY(gzip.waitForFinished(60000));
+        const QByteArray packed = gzip.readAllStandardOutput();
+        QVERIFY2(packed.size() > 1000 && packed.size() < 1024 * 1024, qPrintable(QString::number(packed.size())));
+        server->serve("/appcast.xml", FeedTestServer::Answer{200, packed, {}, false, "gzip"});
+        const auto updates = controller("/appcast.xml", 120000);
+        QVERIFY(checked(*updates, true));
+        QCOMPARE(updates->status(), Status::Failed);
+        QCOMPARE(updates->message(), "The update feed is larger than 1 MiB once unpacked; Tandrel stopped reading it.");
     }
 
     void longNotesAreCutShort()

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QSaveFile>
 
 namespace {
@@ -29,6 +30,9 @@ QString namePrefix()
 }
 
 const QByteArray profileKey = QByteArrayLiteral("X-Tandrel-Profile=");
+// An icon's text chunk that says it is ours (PNG tEXt: keyword, NUL, text).
+constexpr char iconKey[] = "X-Tandrel-Icon";
+const QByteArray iconMark = QByteArrayLiteral("X-Tandrel-Icon\0profile badge");
 
 // Entries and icons are small; anything larger in their place is not ours to read.
 constexpr qint64 readCap = 1 << 20;
@@ -111,9 +115,11 @@ QByteArray text(const Profile &profile, const std::optional<QString> &email, con
     return entry.toUtf8();
 }
 
-QByteArray badgePng(const Profile &profile, int size)
+QByteArray badgePng(const Profile &profile, int size, bool marked)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    if (marked)
+        image.setText(QString::fromLatin1(iconKey), QStringLiteral("profile badge"));
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
@@ -156,14 +162,131 @@ QByteArray badgePng(const Profile &profile, int size)
 
 }
 
+// Rendered badges by letter, colour and size, kept across passes.
+class LauncherEntries::IconCache
+{
+public:
+    QByteArray icon(const Profile &profile, int size)
+    {
+        const QString key = rawValue(profile.color) + QLatin1Char('/') + ProfileTexts::badgeLetter(profile.name)
+                            + QLatin1Char('/') + QString::number(size);
+        auto found = m_icons.constFind(key);
+        if (found == m_icons.constEnd())
+            found = m_icons.insert(key, LauncherEntry::badgePng(profile, size));
+        return *found;
+    }
+
+private:
+    QHash<QString, QByteArray> m_icons;
+};
+
+namespace {
+
+// One pass over the files, on the files thread: plain values in, what happened out.
+class FilesPass
+{
+public:
+    FilesPass(LauncherEntries::IconCache &icons, QString program) : m_icons(icons), m_program(std::move(program)) {}
+
+    LauncherEntries::Outcome run(const QList<LauncherEntries::Wanted> &profiles)
+    {
+        QSet<QString> wanted;
+        for (const auto &[profile, email] : profiles) {
+            // Icons first: a launcher that reads the new entry finds its icon.
+            for (const int size : LauncherEntry::iconSizes) {
+                const QString path = LauncherEntry::iconPath(profile.id, size);
+                wanted.insert(path);
+                const QByteArray icon = m_icons.icon(profile, size);
+                writeIfOurs(path, icon, [&](const QByteArray &content) {
+                    // Earlier versions wrote the same badge without the mark.
+                    return content.contains(iconMark) || content == LauncherEntry::badgePng(profile, size, false);
+                });
+            }
+            const QString path = LauncherEntry::entryPath(profile.id);
+            wanted.insert(path);
+            const bool written = writeIfOurs(path, LauncherEntry::text(profile, email, m_program), isOurEntry);
+            m_outcome.menuChanged = written || m_outcome.menuChanged;
+        }
+        removeStale(wanted);
+        return m_outcome;
+    }
+
+private:
+    static bool isOurEntry(const QByteArray &content) { return content.contains('\n' + profileKey); }
+
+    // Writes content unless the file holds it already. Only a file that is ours is replaced:
+    // a link (whose target would be written through) or a file of someone else's at our name
+    // is left as it is, and said once.
+    template<typename IsOurs>
+    bool writeIfOurs(const QString &path, const QByteArray &content, IsOurs isOurs)
+    {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            const std::optional<QByteArray> existing = readSmallFile(path);
+            if (existing == content)
+                return false;
+            if (!existing || !isOurs(*existing)) {
+                m_outcome.warnings.append(
+                    QStringLiteral("The launcher file %1 is not one Tandrel wrote (a link, or another program's); "
+                                   "it is left as it is.")
+                        .arg(path));
+                return false;
+            }
+        }
+        QDir().mkpath(info.absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+            m_outcome.warnings.append(QStringLiteral("Could not write the launcher entry file %1: %2").arg(path, file.errorString()));
+            return false;
+        }
+        return true;
+    }
+
+    // Entries and icons of profiles that are gone (or all of them, when entries are off): only
+    // files with our prefix whose content says they are ours.
+    void removeStale(const QSet<QString> &wanted)
+    {
+        const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+        const QDir applications(LauncherEntry::applicationsFolder());
+        for (const QString &name : applications.entryList({namePrefix() + QStringLiteral("*.desktop")}, filters))
+            m_outcome.menuChanged = removeIfOurs(applications.filePath(name), wanted, isOurEntry) || m_outcome.menuChanged;
+        for (const int size : LauncherEntry::iconSizes) {
+            const QDir icons(iconFolder(size));
+            for (const QString &name : icons.entryList({namePrefix() + QStringLiteral("*.png")}, filters))
+                removeIfOurs(icons.filePath(name), wanted, [](const QByteArray &content) { return content.contains(iconMark); });
+        }
+    }
+
+    template<typename IsOurs>
+    bool removeIfOurs(const QString &path, const QSet<QString> &wanted, IsOurs isOurs)
+    {
+        if (wanted.contains(path))
+            return false;
+        const std::optional<QByteArray> content = readSmallFile(path);
+        if (!content || !isOurs(*content))
+            return false;
+        if (QFile::remove(path))
+            return true;
+        m_outcome.warnings.append(QStringLiteral("Could not remove the launcher file %1.").arg(path));
+        return false;
+    }
+
+    LauncherEntries::IconCache &m_icons;
+    QString m_program;
+    LauncherEntries::Outcome m_outcome;
+};
+
+}
+
 LauncherEntries::Options LauncherEntries::Options::forThisApp()
 {
     return {QCoreApplication::applicationFilePath(), ExecutableSearch::find(QStringLiteral("update-desktop-database"))};
 }
 
 LauncherEntries::LauncherEntries(ProfileStore &store, Options options, QObject *parent)
-    : QObject(parent), m_store(store), m_options(std::move(options))
+    : QObject(parent), m_store(store), m_options(std::move(options)), m_icons(std::make_shared<IconCache>())
 {
+    m_files.setMaxThreadCount(1);
     // Changes often come in bursts (a scan, a rename that also saves): one sync after them.
     m_pending.setSingleShot(true);
     m_pending.setInterval(0);
@@ -176,88 +299,54 @@ LauncherEntries::LauncherEntries(ProfileStore &store, Options options, QObject *
     m_pending.start();
 }
 
+LauncherEntries::~LauncherEntries()
+{
+    m_files.waitForDone();
+}
+
 void LauncherEntries::sync()
 {
     m_pending.stop();
-    QSet<QString> wanted;
-    bool menuChanged = false;
+    if (m_running) {
+        m_again = true;
+        return;
+    }
+    QList<Wanted> wanted;
     if (m_store.launcherEntries() && m_store.desktopInstalled()) {
         for (const Profile &profile : m_store.profiles()) {
             if (profile.isMain())
                 continue;
-            // Icons first: a launcher that reads the new entry finds its icon.
-            for (const int size : LauncherEntry::iconSizes) {
-                const QString path = LauncherEntry::iconPath(profile.id, size);
-                wanted.insert(path);
-                writeIfChanged(path, icon(profile, size));
-            }
             std::optional<QString> email = m_store.auth().value(profile.id).email;
             if (email && email->isEmpty())
                 email.reset();
-            const QString path = LauncherEntry::entryPath(profile.id);
-            wanted.insert(path);
-            menuChanged = writeIfChanged(path, LauncherEntry::text(profile, email, m_options.program)) || menuChanged;
+            wanted.append({profile, email});
         }
     }
-    menuChanged = removeStale(wanted) || menuChanged;
+    m_running = true;
+    QPointer<LauncherEntries> self(this);
+    m_files.start([self, wanted, icons = m_icons, program = m_options.program] {
+        const Outcome outcome = FilesPass(*icons, program).run(wanted);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, outcome] {
+            if (self)
+                self->finished(outcome);
+        });
+    });
+}
+
+void LauncherEntries::finished(const Outcome &outcome)
+{
+    m_running = false;
+    for (const QString &warning : outcome.warnings)
+        warnOnce(warning);
     // Menus that keep a cache of the folder learn of the change; it runs on its own.
-    if (menuChanged && !m_options.menuCache.isEmpty())
+    if (outcome.menuChanged && !m_options.menuCache.isEmpty())
         DetachedStart::start(m_options.menuCache, {QStringLiteral("-q"), LauncherEntry::applicationsFolder()},
                              QProcessEnvironment::systemEnvironment());
+    if (std::exchange(m_again, false)) {
+        sync();
+        return;
+    }
     emit synced();
-}
-
-bool LauncherEntries::writeIfChanged(const QString &path, const QByteArray &content)
-{
-    if (readSmallFile(path) == content)
-        return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        warnOnce(QStringLiteral("Could not write the launcher entry file %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
-}
-
-// Entries of profiles that are gone (or all of them, when entries are off): only files with
-// our prefix, and of entries only those that carry our key.
-bool LauncherEntries::removeStale(const QSet<QString> &wanted)
-{
-    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
-    bool removedEntry = false;
-    const QDir applications(LauncherEntry::applicationsFolder());
-    for (const QString &name : applications.entryList({namePrefix() + QStringLiteral("*.desktop")}, filters)) {
-        const QString path = applications.filePath(name);
-        if (wanted.contains(path))
-            continue;
-        const std::optional<QByteArray> content = readSmallFile(path);
-        if (!content || !content->contains('\n' + profileKey))
-            continue;
-        if (QFile::remove(path))
-            removedEntry = true;
-        else
-            warnOnce(QStringLiteral("Could not remove the launcher entry file %1.").arg(path));
-    }
-    for (const int size : LauncherEntry::iconSizes) {
-        const QDir icons(iconFolder(size));
-        for (const QString &name : icons.entryList({namePrefix() + QStringLiteral("*.png")}, filters)) {
-            const QString path = icons.filePath(name);
-            if (!wanted.contains(path) && !QFile::remove(path))
-                warnOnce(QStringLiteral("Could not remove the launcher icon %1.").arg(path));
-        }
-    }
-    return removedEntry;
-}
-
-QByteArray LauncherEntries::icon(const Profile &profile, int size)
-{
-    const QString key = rawValue(profile.color) + QLatin1Char('/') + ProfileTexts::badgeLetter(profile.name)
-                        + QLatin1Char('/') + QString::number(size);
-    auto found = m_icons.constFind(key);
-    if (found == m_icons.constEnd())
-        found = m_icons.insert(key, LauncherEntry::badgePng(profile, size));
-    return *found;
 }
 
 // A side operation: its failure goes to the log, once, and never in front of the user.

@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class ProfileStore;
@@ -31,13 +33,15 @@ QString iconPath(const QUuid &id, int size);
 QByteArray text(const Profile &profile, const std::optional<QString> &email, const QString &program);
 
 // The profile's badge, drawn as the theme's ProfileBadge draws it, as PNG of size × size.
-QByteArray badgePng(const Profile &profile, int size);
+// Marked as ours in its text chunk; unmarked is how earlier versions wrote it.
+QByteArray badgePng(const Profile &profile, int size, bool marked = true);
 
 }
 
 // Keeps one desktop entry per profile other than Main in the user's applications folder,
 // with the profile's badge as its icon, while the Antigravity app is installed and the
-// preference is on. Follows the store's signals; made only outside demo mode.
+// preference is on. Follows the store's signals; made only outside demo mode. The files are
+// written and removed on a thread of their own: thousands of them must not stall the windows.
 class LauncherEntries : public QObject
 {
     Q_OBJECT
@@ -49,23 +53,37 @@ public:
     };
 
     LauncherEntries(ProfileStore &store, Options options, QObject *parent = nullptr);
+    ~LauncherEntries() override;
 
-    // Brings the files in line with the store now; normally runs soon after each change.
+    // Starts bringing the files in line with the store, or, while that runs, once more after
+    // it; normally runs soon after each change. `synced` says when the files are there.
     void sync();
+
+    // What one pass over the files needs, as plain values.
+    struct Wanted {
+        Profile profile;
+        std::optional<QString> email;
+    };
+    struct Outcome {
+        bool menuChanged = false;
+        QStringList warnings;
+    };
+    class IconCache;
 
 signals:
     // A sync has finished (written, removed or found nothing to do); lets tests wait.
     void synced();
 
 private:
-    bool writeIfChanged(const QString &path, const QByteArray &content);
-    bool removeStale(const QSet<QString> &wanted);
-    QByteArray icon(const Profile &profile, int size);
+    void finished(const Outcome &outcome);
     void warnOnce(const QString &message);
 
     ProfileStore &m_store;
     Options m_options;
     QTimer m_pending;
-    QHash<QString, QByteArray> m_icons; // rendered badges by letter, colour and size
+    bool m_running = false;
+    bool m_again = false;
+    std::shared_ptr<IconCache> m_icons; // only ever used by the one running pass
     QSet<QString> m_warned;
+    QThreadPool m_files; // one thread; waited for when this goes
 };

@@ -88,19 +88,24 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile) const
     set(PanelStatusRole, panelStatus(auth));
     set(AppDataFolderRole, AntigravityDesktop::dataFolder(profile, AntigravityDesktop::Kind::app));
     set(AccessibleNameRole, accessibleName(profile.name, auth, desktop, ide, sessions));
+    // Unread for a reason the user can act on: say it where the sign-in would show.
+    if (state == SignIn::unread && profile.isMain() && store.mainKeyringLocked()) {
+        set(ChipTextRole, keyringLockedShort());
+        set(AccountLineRole, keyringLockedLine());
+        set(AccountStatusRole, keyringLockedShort());
+        set(PanelStatusRole, keyringLockedShort());
+    }
     const QList<SessionScan::Session> details = store.sessionsOf(profile);
     QVariantList rows;
-    QStringList folders;
     for (const SessionScan::Session &session : details) {
-        folders.append(session.folder);
         if (rows.size() < shownSessionFolders)
-            rows.append(QVariantMap{{QStringLiteral("folder"), sessionFolder(session.folder)},
+            rows.append(QVariantMap{{QStringLiteral("folder"), sessionFolder(session)},
                                     {QStringLiteral("pid"), session.pid},
                                     {QStringLiteral("window"), m_sessionWindows.value(session.pid)}});
     }
     set(SessionRowsRole, rows);
     set(SessionsMoreRole, moreSessions(int(details.size())));
-    set(SessionFoldersRole, sessionFoldersTooltip(folders));
+    set(SessionFoldersRole, sessionFoldersTooltip(details));
     return row;
 }
 

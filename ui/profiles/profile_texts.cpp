@@ -131,9 +131,11 @@ QString agyStatus(int sessions, SignIn state)
     return state == SignIn::signedIn ? QStringLiteral("Ready") : QString();
 }
 
-QString sessionFolder(const QString &folder)
+QString sessionFolder(const SessionScan::Session &session)
 {
-    return folder.isEmpty() ? QStringLiteral("Folder unknown") : displayPath(folder);
+    if (session.folder.isEmpty())
+        return QStringLiteral("Folder unknown");
+    return displayPath(session.folder) + (session.folderRemoved ? QStringLiteral(" (folder removed)") : QString());
 }
 
 QString moreSessions(int sessions)
@@ -141,11 +143,11 @@ QString moreSessions(int sessions)
     return sessions > shownSessionFolders ? QStringLiteral("+%1 more").arg(sessions - shownSessionFolders) : QString();
 }
 
-QString sessionFoldersTooltip(const QStringList &folders)
+QString sessionFoldersTooltip(const QList<SessionScan::Session> &sessions)
 {
     QStringList lines;
-    for (const QString &folder : folders)
-        lines.append(sessionFolder(folder));
+    for (const SessionScan::Session &session : sessions)
+        lines.append(sessionFolder(session));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -160,6 +162,16 @@ QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int 
     else if (sessions > 1)
         parts.append(QStringLiteral("%1 running").arg(sessions));
     return parts.join(separator);
+}
+
+QString keyringLockedShort()
+{
+    return QStringLiteral("Keyring locked");
+}
+
+QString keyringLockedLine()
+{
+    return QStringLiteral("The desktop keyring is locked. Unlock it to see who is signed in.");
 }
 
 QString panelStatus(const std::optional<AgyAuth> &auth)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/profile.h"
+#include "status/session_scan.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,16 +44,21 @@ QString agyStatus(int sessions, SignIn state);
 // The agy card lists at most this many running sessions' folders, then "+N more".
 constexpr int shownSessionFolders = 3;
 
-// A running session's folder as the agy card shows it: "~/…" below the real home;
-// "Folder unknown" when it could not be read.
-QString sessionFolder(const QString &folder);
+// A running session's folder as the agy card shows it: "~/…" below the real home, with
+// " (folder removed)" after a removed one; "Folder unknown" when it could not be read.
+QString sessionFolder(const SessionScan::Session &session);
 
 // Below the listed folders: "+N more" for the sessions beyond them, else empty.
 QString moreSessions(int sessions);
 
 // The detail's running pill tooltip: every session's folder, oldest first, one per line;
 // empty when none runs.
-QString sessionFoldersTooltip(const QStringList &folders);
+QString sessionFoldersTooltip(const QList<SessionScan::Session> &sessions);
+
+// The main profile's sign-in while the desktop keyring is locked, in place of the unread
+// texts: short (chip, account status, tray row) and as the header's account line.
+QString keyringLockedShort();
+QString keyringLockedLine();
 
 // Floating bar badge tooltip: name · e-mail · Running / N running.
 QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions);

@@ -118,6 +118,8 @@ void UpdateController::check(bool userInitiated)
     // Following a redirect to another host would let whoever runs it answer for us.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // A packed answer may unpack to far more than it weighs: Qt stops unpacking at the cap.
+    request.setDecompressedSafetyCheckThreshold(m_options.maxFeedBytes);
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     m_timedOut = false;
@@ -152,6 +154,14 @@ void UpdateController::take(QNetworkReply *reply)
     }
 }
 
+// Qt ends a packed answer that unpacks past the threshold with an error of its own, after
+// a 2xx status: that is the feed's size, not the server's answer.
+bool UpdateController::unpackedTooLarge(QNetworkReply *reply, int status)
+{
+    return status >= 200 && status < 300 && reply->error() == QNetworkReply::UnknownContentError
+           && !reply->rawHeader("Content-Encoding").isEmpty();
+}
+
 void UpdateController::finish(QNetworkReply *reply)
 {
     take(reply); // what came with the end
@@ -167,6 +177,9 @@ void UpdateController::finish(QNetworkReply *reply)
     } else if (m_timedOut) {
         setOutcome(Status::Failed,
                    QStringLiteral("The update server did not answer within %1 seconds.").arg(seconds(m_options.timeout)));
+    } else if (unpackedTooLarge(reply, status)) {
+        setOutcome(Status::Failed, QStringLiteral("The update feed is larger than %1 once unpacked; Tandrel stopped reading it.")
+                                       .arg(QLocale::c().formattedDataSize(m_options.maxFeedBytes, 0)));
     } else if (reply->error() == QNetworkReply::InsecureRedirectError) {
         const QUrl target = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
         setOutcome(Status::Failed, QStringLiteral("The update feed sent Tandrel to another server (%1), which it does not follow.")

@@ -97,6 +97,7 @@ signals:
 private:
     void check(bool userInitiated);
     void finish(QNetworkReply *reply);
+    static bool unpackedTooLarge(QNetworkReply *reply, int status);
     void take(QNetworkReply *reply);
     void setOutcome(Status status, const QString &message, const Appcast::Release &release = {});
     void setPresenting(bool on);
