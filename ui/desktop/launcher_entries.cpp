@@ -191,7 +191,8 @@ public:
     LauncherEntries::Outcome run(const QList<LauncherEntries::Wanted> &profiles)
     {
         QSet<QString> wanted;
-        for (const auto &[profile, email] : profiles) {
+        for (const LauncherEntries::Wanted &each : profiles) {
+            const Profile &profile = each.profile;
             // Icons first: a launcher that reads the new entry finds its icon.
             for (const int size : LauncherEntry::iconSizes) {
                 const QString path = LauncherEntry::iconPath(profile.id, size);
@@ -204,7 +205,7 @@ public:
             }
             const QString path = LauncherEntry::entryPath(profile.id);
             wanted.insert(path);
-            const bool written = writeIfOurs(path, LauncherEntry::text(profile, email, m_program), isOurEntry);
+            const bool written = writeIfOurs(path, LauncherEntry::text(profile, each.email, m_program), isOurEntry);
             m_outcome.menuChanged = written || m_outcome.menuChanged;
         }
         removeStale(wanted);
