@@ -58,6 +58,28 @@ class TestTandrelScript : public QObject
         return {};
     }
 
+    // What no profile other than Main may get from the session, written out once.
+    static QStringList keptOutNames()
+    {
+        return {QStringLiteral("GEMINI_API_KEY"),
+                QStringLiteral("GOOGLE_API_KEY"),
+                QStringLiteral("GOOGLE_APPLICATION_CREDENTIALS"),
+                QStringLiteral("GOOGLE_CLOUD_PROJECT"),
+                QStringLiteral("GOOGLE_CLOUD_LOCATION"),
+                QStringLiteral("GOOGLE_CLOUD_QUOTA_PROJECT"),
+                QStringLiteral("GOOGLE_GENAI_USE_VERTEXAI"),
+                QStringLiteral("GOOGLE_GEMINI_BASE_URL"),
+                QStringLiteral("GCLOUD_PROJECT"),
+                QStringLiteral("CLOUDSDK_CORE_PROJECT"),
+                QStringLiteral("CLOUDSDK_CONFIG")};
+    }
+
+    static QStringList sorted(QStringList names)
+    {
+        names.sort();
+        return names;
+    }
+
     // Runs the built script directly, as a user would, with the given HOME.
     static QPair<int, QByteArray> runDirectly(const QStringList &arguments, const QString &homeVariable)
     {
@@ -440,6 +462,28 @@ private slots:
         }
     }
 
+    // The app's list and the script's each hold exactly the names written out here, so a name
+    // dropped from either (or added to one only) shows; the README names each of them.
+    void keptOutVariablesAreOneList()
+    {
+        const QStringList expected = sorted(keptOutNames());
+        QCOMPARE(sorted(ProfileCommand::ambientAccountVariables), expected);
+
+        QFile script(TemporaryHome::builtScript());
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch array =
+            QRegularExpression(QStringLiteral(R"(\nreadonly ambient_account_variables=\(([^)]*)\))"))
+                .match(QString::fromUtf8(script.readAll()));
+        QVERIFY(array.hasMatch());
+        QCOMPARE(sorted(array.captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)), expected);
+
+        QFile readme(qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QByteArray text = readme.readAll();
+        for (const QString &name : expected)
+            QVERIFY2(text.contains('`' + name.toUtf8() + '`'), qPrintable(name));
+    }
+
     // Every way a profile's program starts leads through "run" or "agy": neither passes on a
     // key or project set for the whole session.
     void profileProgramsStartWithoutAmbientKeys()
@@ -448,7 +492,7 @@ private slots:
         QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home->path());
-        for (const QString &name : ProfileCommand::ambientAccountVariables)
+        for (const QString &name : keptOutNames())
             environment.insert(name, QStringLiteral("value of ") + name);
         environment.insert(QStringLiteral("UNRELATED_SETTING"), QStringLiteral("kept"));
         run.setProcessEnvironment(environment);
@@ -459,7 +503,7 @@ private slots:
         const QList<QByteArray> lines = run.readAllStandardOutput().split('\n');
         QVERIFY(lines.contains("HOME=" + profile().toUtf8()));
         QVERIFY(lines.contains("UNRELATED_SETTING=kept"));
-        for (const QString &name : ProfileCommand::ambientAccountVariables)
+        for (const QString &name : keptOutNames())
             for (const QByteArray &line : lines)
                 QVERIFY2(!line.startsWith(name.toUtf8() + '='), line.constData());
     }
