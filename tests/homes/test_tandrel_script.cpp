@@ -430,7 +430,9 @@ private slots:
     {
         QTest::addColumn<QString>("download");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("no download address") << QString() << QByteArray("✘ agy is not installed.\n");
+        QTest::newRow("no download address")
+            << QString()
+            << QByteArray("✘ agy is not installed. Install Antigravity's agy command so that your shell finds it, then try again.\n");
         QTest::newRow("with the download address")
             << "https://example.com/get?it's=1" << QByteArray("✘ agy is not installed. Get it from https://example.com/get?it's=1\n");
     }

@@ -150,7 +150,7 @@ private slots:
         QTest::addColumn<QByteArray>("said");
         QTest::newRow("no folder chosen: the home") << true << QString() << QByteArray();
         QTest::newRow("a folder chosen") << true << "my project" << QByteArray();
-        QTest::newRow("agy not installed") << false << QString() << QByteArray("✘ agy is not installed.");
+        QTest::newRow("agy not installed") << false << QString() << QByteArray("✘ agy is not installed. Install Antigravity's agy command");
     }
     void agyInAWindow()
     {
