@@ -336,15 +336,22 @@ private slots:
         ProfileHome::runScript(arguments);
         ProfileHome::runScript(arguments);
 
-        // The shortcuts run agy through this script by its absolute path.
-        const QString expectedZsh = QStringLiteral("export A=1\n\n# Antigravity profile: work\nalias agy-work='\"%1\" agy \"work\"'\n")
-                                        .arg(TemporaryHome::builtScript());
+        // The shortcuts run agy through this script by its absolute path, once they have found
+        // it still there.
+        const QString expectedZsh =
+            QStringLiteral("export A=1\n\n# Antigravity profile: work\nalias agy-work='[ -x \"%1\" ] || { printf \"%s\\n\" "
+                           "\"agy-work: Tandrel is not installed any more (%1 is gone); remove this shortcut from ~/.zshrc\" >&2; "
+                           "false; } && \"%1\" agy \"work\"'\n")
+                .arg(TemporaryHome::builtScript());
         QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".zshrc"))), expectedZsh);
-        const QString expectedFish = QStringLiteral("# Antigravity profile: work (managed by Tandrel)\n"
-                                                    "function agy-work --wraps agy --description 'Antigravity profile: work'\n"
-                                                    "    '%1' agy 'work' $argv\n"
-                                                    "end\n")
-                                         .arg(TemporaryHome::builtScript());
+        const QString expectedFish =
+            QStringLiteral("# Antigravity profile: work (managed by Tandrel)\n"
+                           "function agy-work --wraps agy --description 'Antigravity profile: work'\n"
+                           "    if not test -x '%1'; printf '%s\\n' 'agy-work: Tandrel is not installed any more (%1 is gone); "
+                           "remove this shortcut from ~/.config/fish/functions/agy-work.fish' >&2; return 1; end\n"
+                           "    '%1' agy 'work' $argv\n"
+                           "end\n")
+                .arg(TemporaryHome::builtScript());
         QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".config/fish/functions/agy-work.fish"))), expectedFish);
         QCOMPARE(QDir(home->at(QStringLiteral(".config/fish/functions"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
