@@ -256,7 +256,8 @@ private slots:
     }
 
     // agy starts with every signal at its default whatever the login shell, so Ctrl+Z in the
-    // window stops it, for a profile and for Main in a folder (where the command is a list).
+    // window stops it, for a profile and for Main in a folder (where the command is a list);
+    // a login shell then holds the window until the user leaves it for agy again.
     void ctrlZStopsAgy_data()
     {
         QTest::addColumn<QString>("shell");
@@ -321,18 +322,43 @@ private slots:
             }(),
             readAll(log).constData(), 15000);
 
-        // The window goes on in the login shell, which takes the terminal back.
+        // Meanwhile a login shell holds the window, below the window's own script; leaving it
+        // (Ctrl+D) brings agy back to the foreground.
         const QList<pid_t> windows = TestProcesses::startedAs(m_terminal);
         QCOMPARE(windows.size(), 1);
+        const QList<pid_t> scripts = childrenOf(windows.first());
+        QCOMPARE(scripts.size(), 1);
         const QString login = QFileInfo(shell).canonicalFilePath();
+        pid_t meanwhile = 0;
         QTRY_VERIFY2_WITH_TIMEOUT(
             [&] {
-                const QList<pid_t> shells = childrenOf(windows.first());
-                const QList<QByteArray> fields = shells.size() == 1 ? statFields(shells.first()) : QList<QByteArray>();
-                return shells.size() == 1 && ProcessTable::executable(shells.first()) == login && fields.value(2) == fields.value(5);
+                for (pid_t pid : childrenOf(scripts.first())) {
+                    const QList<QByteArray> fields = statFields(pid);
+                    if (ProcessTable::executable(pid) == login && fields.value(2) == fields.value(5))
+                        meanwhile = pid;
+                }
+                return meanwhile != 0;
             }(),
             readAll(log).constData(), 15000);
+        QVERIFY2(readAll(log).contains("agy is stopped. Leave this shell (exit) to go back to it."), readAll(log).constData());
         QCOMPARE(statFields(started).value(0), QByteArray("T"));
+
+        // Typed again now and then while that shell lives: a shell setting up its terminal may
+        // discard what was typed before.
+        sinceTyped.invalidate();
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                if (!TestProcesses::isGone(meanwhile)) {
+                    if (!sinceTyped.isValid() || sinceTyped.elapsed() > 300) {
+                        XtermKeys::typeControl(m_displayName, 'd');
+                        sinceTyped.start();
+                    }
+                    return false;
+                }
+                const QList<QByteArray> fields = statFields(started);
+                return fields.value(0) == "S" && fields.value(2) == fields.value(5);
+            }(),
+            readAll(log).constData(), 15000);
     }
 };
 
