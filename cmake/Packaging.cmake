@@ -91,13 +91,19 @@ if(TANDREL_HELP2MAN)
     if(program STREQUAL "tandrel")
       set(sources ${res}/tandrel) # the script is copied by a target of another folder
     endif()
-    file(WRITE ${CMAKE_BINARY_DIR}/man/${program}.h2m "[SEE ALSO]\n.BR ${other} (1)\n")
+    # What the help does not say (files, examples) comes from resources/<program>.h2m when
+    # there is one; it names the other page itself.
+    set(include ${res}/${program}.h2m)
+    if(NOT EXISTS ${include})
+      set(include ${CMAKE_BINARY_DIR}/man/${program}.h2m)
+      file(WRITE ${include} "[SEE ALSO]\n.BR ${other} (1)\n")
+    endif()
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${TANDREL_HELP2MAN} --no-info --no-discard-stderr --help-option=${help_option}
               --version-string=${PROJECT_VERSION} --name=${summary}
-              --include=${CMAKE_BINARY_DIR}/man/${program}.h2m --output=${page} ${CMAKE_BINARY_DIR}/bin/${program}
+              --include=${include} --output=${page} ${CMAKE_BINARY_DIR}/bin/${program}
       COMMAND ${TANDREL_GZIP} -9nf ${page}
-      DEPENDS ${target} ${sources} ${CMAKE_BINARY_DIR}/man/${program}.h2m VERBATIM)
+      DEPENDS ${target} ${sources} ${include} VERBATIM)
     list(APPEND man_pages ${page}.gz)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()

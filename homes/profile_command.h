@@ -15,14 +15,16 @@ namespace ProfileCommand {
 // find the desktop's bus by itself either.
 inline constexpr const char *noSessionBus = "unix:path=/nonexistent/tandrel-no-session-bus";
 
-// Variables that would give every profile one account or project whoever is signed in. A
+// Variables that would give every profile one account or project whoever is signed in: keys,
+// projects, another gcloud configuration with its credentials, another API endpoint. A
 // profile's programs start without them (the script unsets the same names); Main keeps them.
 inline const QStringList ambientAccountVariables{
     QStringLiteral("GEMINI_API_KEY"),          QStringLiteral("GOOGLE_API_KEY"),
     QStringLiteral("GOOGLE_APPLICATION_CREDENTIALS"), QStringLiteral("GOOGLE_CLOUD_PROJECT"),
     QStringLiteral("GOOGLE_CLOUD_LOCATION"),   QStringLiteral("GOOGLE_CLOUD_QUOTA_PROJECT"),
-    QStringLiteral("GOOGLE_GENAI_USE_VERTEXAI"), QStringLiteral("GCLOUD_PROJECT"),
-    QStringLiteral("CLOUDSDK_CORE_PROJECT")};
+    QStringLiteral("GOOGLE_GENAI_USE_VERTEXAI"), QStringLiteral("GOOGLE_GEMINI_BASE_URL"),
+    QStringLiteral("GCLOUD_PROJECT"),          QStringLiteral("CLOUDSDK_CORE_PROJECT"),
+    QStringLiteral("CLOUDSDK_CONFIG")};
 
 // Those of them set in an environment: what a profile's programs are started without.
 QStringList keptOut(const QProcessEnvironment &environment);

@@ -73,22 +73,35 @@ QString inDoubleQuotes(const QString &text)
     return u'"' + quoted + u'"';
 }
 
-// What an agy-<name> shortcut runs, as shell text: the tandrel script's "agy" for the profile,
-// which sets HOME and keeps the desktop keyring, shared by every HOME, out of agy's sight.
-// Without the script, agy gets HOME and no session bus at all. There is no keychain to unlock.
-QString shortcutCommand(const QString &home)
+// What a shortcut says once the tandrel script is gone (the package removed) instead of the
+// shell's "No such file or directory": what happened, and where the shortcut is to delete it.
+QString scriptGoneMessage(const QString &name, const QString &script, const QString &whereShown)
 {
-    if (const std::optional<QStringList> words = ProfileCommand::agyWords(home); words && words->size() == 3)
-        return inDoubleQuotes(words->at(0)) + QStringLiteral(" agy ") + inDoubleQuotes(words->at(2));
+    return QStringLiteral("agy-") + name + QStringLiteral(": Tandrel is not installed any more (") + script
+           + QStringLiteral(" is gone); remove this shortcut from ") + whereShown;
+}
+
+// What an agy-<name> shortcut runs, as shell text: the tandrel script's "agy" for the profile,
+// which sets HOME and keeps the desktop keyring, shared by every HOME, out of agy's sight, once a
+// check has found the script still there. Without the script, agy gets HOME and no session bus
+// at all. There is no keychain to unlock. The shortcut's own arguments follow the text.
+QString shortcutCommand(const QString &name, const QString &home, const QString &startupFileShown)
+{
+    if (const std::optional<QStringList> words = ProfileCommand::agyWords(home); words && words->size() == 3) {
+        const QString script = inDoubleQuotes(words->at(0));
+        return QStringLiteral("[ -x ") + script + QStringLiteral(" ] || { printf \"%s\\n\" ")
+               + inDoubleQuotes(scriptGoneMessage(name, words->at(0), startupFileShown)) + QStringLiteral(" >&2; false; } && ")
+               + script + QStringLiteral(" agy ") + inDoubleQuotes(words->at(2));
+    }
     return ProfileCommand::withoutAmbientAccount() + QStringLiteral("HOME=") + inDoubleQuotes(home)
            + QStringLiteral(" DBUS_SESSION_BUS_ADDRESS=")
            + inDoubleQuotes(QString::fromLatin1(ProfileCommand::noSessionBus)) + QStringLiteral(" agy");
 }
 
 // The shortcut's command inside a single-quoted alias value.
-QString aliasValue(const QString &home)
+QString aliasValue(const QString &name, const QString &home, const QString &startupFileShown)
 {
-    QString value = shortcutCommand(home);
+    QString value = shortcutCommand(name, home, startupFileShown);
     value.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
     return value;
 }
@@ -124,8 +137,9 @@ void addAliasBlock(ShellShortcut::Shell shell, const QString &name, const QStrin
     }
     if (text.contains(aliasPrefix(name)))
         return;
+    const QString shown = QStringLiteral("~/") + QFileInfo(path).fileName();
     const QString block = QLatin1Char('\n') + markerPrefix + name + QLatin1Char('\n') + QString::fromUtf8(aliasPrefix(name))
-                          + QLatin1Char('\'') + aliasValue(home) + QStringLiteral("'\n");
+                          + QLatin1Char('\'') + aliasValue(name, home, shown) + QStringLiteral("'\n");
     writeAtomically(path, text + block.toUtf8());
 }
 
@@ -224,17 +238,26 @@ void addFishFunction(const QString &name, const QString &home)
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
         return;
 
-    // As in the alias: the tandrel script's "agy" for the profile, else agy without a session bus.
+    // As in the alias: the tandrel script's "agy" for the profile once it is found still there,
+    // else agy without a session bus.
     const std::optional<QStringList> words = ProfileCommand::agyWords(home);
-    const QString command = words && words->size() == 3
-                                ? QLatin1Char('\'') + fishQuoted(words->at(0)) + QStringLiteral("' agy '") + fishQuoted(words->at(2))
-                                      + QLatin1Char('\'')
-                                : ProfileCommand::withoutAmbientAccount() + QStringLiteral("HOME='") + fishQuoted(home)
-                                      + QStringLiteral("' DBUS_SESSION_BUS_ADDRESS='")
-                                      + QString::fromLatin1(ProfileCommand::noSessionBus) + QStringLiteral("' agy");
+    QString check;
+    QString command;
+    if (words && words->size() == 3) {
+        const QString script = QLatin1Char('\'') + fishQuoted(words->at(0)) + QLatin1Char('\'');
+        check = QStringLiteral("    if not test -x ") + script + QStringLiteral("; printf '%s\\n' '")
+                + fishQuoted(scriptGoneMessage(name, words->at(0), QStringLiteral("~/.config/fish/functions/agy-") + name
+                                                                        + QStringLiteral(".fish")))
+                + QStringLiteral("' >&2; return 1; end\n");
+        command = script + QStringLiteral(" agy '") + fishQuoted(words->at(2)) + QLatin1Char('\'');
+    } else {
+        command = ProfileCommand::withoutAmbientAccount() + QStringLiteral("HOME='") + fishQuoted(home)
+                  + QStringLiteral("' DBUS_SESSION_BUS_ADDRESS='") + QString::fromLatin1(ProfileCommand::noSessionBus)
+                  + QStringLiteral("' agy");
+    }
     const QString text = markerPrefix + name + QStringLiteral(" (") + managedMark + QStringLiteral(")\n")
                          + QStringLiteral("function agy-") + name + QStringLiteral(" --wraps agy --description 'Antigravity profile: ")
-                         + name + QStringLiteral("'\n") + QStringLiteral("    ") + command + QStringLiteral(" $argv\n")
+                         + name + QStringLiteral("'\n") + check + QStringLiteral("    ") + command + QStringLiteral(" $argv\n")
                          + QStringLiteral("end\n");
     QDir().mkpath(QFileInfo(path).absolutePath());
     writeAtomically(path, text.toUtf8());

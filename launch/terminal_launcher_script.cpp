@@ -47,7 +47,19 @@ QString launcherScript()
         R"sh(  printf '%s\n' "cd '$(esc "$home")' 2>/dev/null")sh",
         R"sh(  printf '%s\n' 'clear')sh",
         R"sh(  printf '%s\n' "printf '\\033]0;%s\\007' '$(esc "$title")'")sh",
-        R"sh(  printf '%s\n' "'$(esc "$login")' $flags -c '$(esc "$cmd")'")sh",
+        // The command's program starts as one started from a prompt, every signal at its
+        // default, so that Ctrl+Z can stop it: an interactive bash that runs a -c command in
+        // its own process hands on the job-control signals it ignores itself, and fish starts
+        // programs with two of the C library's own signals ignored. So the login shell only
+        // sets up the environment, then replaces itself, through env resetting every signal,
+        // by a bash that runs the command and replaces itself by its last program.
+        R"sh(  printf '%s\n' "TANDREL_AGY_COMMAND='$(esc "$cmd")' '$(esc "$login")' $flags -c \)sh",
+        R"sh(    'exec /usr/bin/env -u TANDREL_AGY_COMMAND --default-signal /bin/bash -c \"\$TANDREL_AGY_COMMAND\"'")sh",
+        // Stopped (Ctrl+Z; the status is 128 plus the stop signal), the program waits while a
+        // login shell runs in the window; leaving that shell brings the program back.
+        R"sh(  printf '%s\n' 'status=$?' 'while [ "$status" -ge 148 ] && [ "$status" -le 150 ]; do')sh",
+        R"sh(  printf '%s\n' "  printf '\\n%s\\n' 'agy is stopped. Leave this shell (exit) to go back to it.'")sh",
+        R"sh(  printf '%s\n' "  '$(esc "$login")' -l" '  fg >/dev/null' '  status=$?' 'done')sh",
         R"sh(  printf '%s\n' "exec '$(esc "$login")' -l")sh",
         R"sh(} > "$file" || fail "the file the window runs could not be written")sh",
         R"sh(/bin/chmod 700 "$file")sh",

@@ -23,8 +23,20 @@ _tandrel()
                 mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
             fi
             ;;
-        prepare | agy | run)
+        prepare | agy)
             [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
+            ;;
+        run)
+            # The profile, then a program and its own arguments, completed as after sudo.
+            if [ "$COMP_CWORD" -eq 2 ]; then
+                mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
+            elif declare -F _command_offset >/dev/null; then
+                _command_offset 3
+            elif [ "$COMP_CWORD" -eq 3 ]; then
+                mapfile -t COMPREPLY < <(compgen -c -- "$cur")
+            else
+                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            fi
             ;;
     esac
 }

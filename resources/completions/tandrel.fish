@@ -17,5 +17,7 @@ complete -c tandrel -n __fish_use_subcommand -a version -d 'Show the version'
 complete -c tandrel -n '__fish_seen_subcommand_from create' -l no-alias -d 'Do not add the agy-<name> shortcut'
 complete -c tandrel -n '__fish_seen_subcommand_from create' -l no-share -d 'Do not link GEMINI.md, skills, MCP servers, plugins and hooks'
 complete -c tandrel -n '__fish_seen_subcommand_from create' -a '(__tandrel_profiles)'
-# The profile is the first word after these; what follows is agy's or the program's own.
+# The profile is the first word after these; what follows is agy's own, or after run a program
+# and its own arguments, completed as after sudo.
 complete -c tandrel -n '__fish_seen_subcommand_from prepare agy run; and test (count (commandline -opc)) -eq 2' -a '(__tandrel_profiles)'
+complete -c tandrel -n 'set -l words (commandline -opc); test (count $words) -ge 3 -a "$words[2]" = run' -a '(__fish_complete_subcommand --fcs-skip=3)'

@@ -28,10 +28,12 @@ class TestShellShortcut : public QObject
         return QStringLiteral("\n# Antigravity profile: %1\nalias agy-%1='%2'\n").arg(name, command);
     }
     // A profile in the profiles root runs agy through the tandrel script, which keeps the desktop
-    // keyring out of its sight.
-    static QString viaScript(const QString &name)
+    // keyring out of its sight, once it has found the script still there.
+    static QString viaScript(const QString &name, const QString &startupFile = QStringLiteral(".zshrc"))
     {
-        return QStringLiteral("\"%1\" agy \"%2\"").arg(TemporaryHome::builtScript(), name);
+        return QStringLiteral("[ -x \"%1\" ] || { printf \"%s\\n\" \"agy-%2: Tandrel is not installed any more (%1 is gone); "
+                              "remove this shortcut from ~/%3\" >&2; false; } && \"%1\" agy \"%2\"")
+            .arg(TemporaryHome::builtScript(), name, startupFile);
     }
     // Any other home: agy with that HOME, no session bus at all and no ambient account key.
     static QString withoutBus(const QString &profileHome)
@@ -144,7 +146,10 @@ private slots:
         QTest::addColumn<QString>("profileHome"); // ~ is realHome
         QTest::addColumn<QString>("command");     // @ is the tandrel script
         const QString noBus = "DBUS_SESSION_BUS_ADDRESS='unix:path=/nonexistent/tandrel-no-session-bus'";
-        QTest::newRow("profile in the profiles root") << "~/.tandrel/work" << "'@' agy 'work'";
+        QTest::newRow("profile in the profiles root")
+            << "~/.tandrel/work"
+            << "if not test -x '@'; printf '%s\\n' 'agy-work: Tandrel is not installed any more (@ is gone); remove this "
+               "shortcut from ~/.config/fish/functions/agy-work.fish' >&2; return 1; end\n    '@' agy 'work'";
         const QString unset = ProfileCommand::withoutAmbientAccount();
         QTest::newRow("home elsewhere") << "/h/.tandrel/work" << unset + "HOME='/h/.tandrel/work' " + noBus + " agy";
         QTest::newRow("quote and backslash") << "/h/it's\\x" << unset + "HOME='/h/it\\'s\\\\x' " + noBus + " agy";
@@ -255,9 +260,11 @@ private slots:
         ProfileHome::runScript(arguments);
         const QString other = ProfileHome::path(QStringLiteral("other"));
 
-        const QString expected = aliasBlock("work", viaScript("work")) + aliasBlock("other", viaScript("other"));
-        QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".bashrc"))), bashWritten ? expected : QString());
-        QCOMPARE(zshrc(), zshWritten ? expected : QString());
+        const auto expected = [](const QString &startupFile) {
+            return aliasBlock("work", viaScript("work", startupFile)) + aliasBlock("other", viaScript("other", startupFile));
+        };
+        QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".bashrc"))), bashWritten ? expected(".bashrc") : QString());
+        QCOMPARE(zshrc(), zshWritten ? expected(".zshrc") : QString());
         QCOMPARE(QFileInfo::exists(fishFile("work")), fishWritten);
         QCOMPARE(QFileInfo::exists(fishFile("other")), fishWritten);
     }
@@ -376,6 +383,79 @@ private slots:
         ShellShortcut::removeBashAlias(QStringLiteral("app"));
         check("app removes", true);
         QVERIFY(!TemporaryHome::readFile(real).contains("agy-app"));
+    }
+
+    // Shortcuts outlive the package: once the tandrel script is gone, each one the app or the
+    // script wrote says so in one line and fails, instead of "No such file or directory"; while
+    // the script is there it runs agy as the profile with the arguments given.
+    void shortcutsSaySoWhenTandrelIsGone_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("startupFile"); // sourced before the shortcut runs
+        QTest::addColumn<bool>("byScript");       // written by the script, else by the app
+        for (const bool byScript : {false, true}) {
+            const char *writer = byScript ? "script" : "app";
+            QTest::addRow("bash, by the %s", writer) << "/bin/bash" << QStringList() << ".bashrc" << byScript;
+            QTest::addRow("zsh, by the %s", writer) << "/usr/bin/zsh" << QStringList{"-f"} << ".zshrc" << byScript;
+            QTest::addRow("fish, by the %s", writer)
+                << "/usr/bin/fish" << QStringList{"--no-config"} << ".config/fish/functions/agy-work.fish" << byScript;
+        }
+    }
+    void shortcutsSaySoWhenTandrelIsGone()
+    {
+        QFETCH(QString, shell);
+        QFETCH(QStringList, options);
+        QFETCH(QString, startupFile);
+        QFETCH(bool, byScript);
+        if (!QFileInfo(shell).isExecutable())
+            QSKIP(qPrintable(shell + " is not installed"));
+        // A copy of the script stands for the installed one, so it can be removed.
+        const QString script = home->at(QStringLiteral("usr/bin/tandrel"));
+        home->makeFolder(QStringLiteral("usr/bin"));
+        QVERIFY(QFile::copy(TemporaryHome::builtScript(), script));
+        ProfileHome::overrideScriptPathForTesting(script);
+        LoginShell::overrideForTesting(shell);
+        scriptSeesLoginShell(shell);
+        ProfileHome::runScript({QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")});
+        const QString work = ProfileHome::path(QStringLiteral("work"));
+        if (byScript)
+            ProfileHome::runScript({QStringLiteral("create"), QStringLiteral("work")});
+        else
+            ShellShortcut::addForShellsInUse(QStringLiteral("work"), work);
+        QVERIFY(QFileInfo::exists(home->at(startupFile)));
+
+        home->write(QStringLiteral("bin/agy"), "#!/bin/sh\nprintf '%s|%s\\n' \"$HOME\" \"$*\"\n");
+        QFile::setPermissions(home->at(QStringLiteral("bin/agy")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString preamble = shell.endsWith(QLatin1String("/bash")) ? QStringLiteral("shopt -s expand_aliases\n") : QString();
+        home->write(QStringLiteral("run-shortcut"), (preamble + "source ./" + startupFile + "\nagy-work one 'two words'\n").toUtf8());
+        const auto runShortcut = [&] {
+            QProcess process;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PATH"), home->at(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
+            environment.insert(QStringLiteral("HOME"), home->path());
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home->at(QStringLiteral("xdg-config")));
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), home->at(QStringLiteral("xdg-data")));
+            environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            process.setProcessEnvironment(environment);
+            process.setWorkingDirectory(home->path());
+            process.setStandardInputFile(QProcess::nullDevice());
+            process.start(shell, options + QStringList{home->at(QStringLiteral("run-shortcut"))});
+            process.waitForFinished(30000);
+            return std::tuple{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        };
+
+        const auto [status, out, err] = runShortcut();
+        QVERIFY2(status == 0, err.constData());
+        QCOMPARE(out, work.toUtf8() + "|one two words\n");
+
+        QVERIFY(QFile::remove(script));
+        const auto [goneStatus, goneOut, goneErr] = runShortcut();
+        QCOMPARE(goneStatus, 1);
+        QCOMPARE(goneOut, QByteArray());
+        QCOMPARE(goneErr, "agy-work: Tandrel is not installed any more (" + script.toUtf8()
+                              + " is gone); remove this shortcut from ~/" + startupFile.toUtf8() + '\n');
     }
 
     // A home with quotes, "$" or backquotes must not break out of the alias's quoting.

@@ -58,6 +58,28 @@ class TestTandrelScript : public QObject
         return {};
     }
 
+    // What no profile other than Main may get from the session, written out once.
+    static QStringList keptOutNames()
+    {
+        return {QStringLiteral("GEMINI_API_KEY"),
+                QStringLiteral("GOOGLE_API_KEY"),
+                QStringLiteral("GOOGLE_APPLICATION_CREDENTIALS"),
+                QStringLiteral("GOOGLE_CLOUD_PROJECT"),
+                QStringLiteral("GOOGLE_CLOUD_LOCATION"),
+                QStringLiteral("GOOGLE_CLOUD_QUOTA_PROJECT"),
+                QStringLiteral("GOOGLE_GENAI_USE_VERTEXAI"),
+                QStringLiteral("GOOGLE_GEMINI_BASE_URL"),
+                QStringLiteral("GCLOUD_PROJECT"),
+                QStringLiteral("CLOUDSDK_CORE_PROJECT"),
+                QStringLiteral("CLOUDSDK_CONFIG")};
+    }
+
+    static QStringList sorted(QStringList names)
+    {
+        names.sort();
+        return names;
+    }
+
     // Runs the built script directly, as a user would, with the given HOME.
     static QPair<int, QByteArray> runDirectly(const QStringList &arguments, const QString &homeVariable)
     {
@@ -314,15 +336,22 @@ private slots:
         ProfileHome::runScript(arguments);
         ProfileHome::runScript(arguments);
 
-        // The shortcuts run agy through this script by its absolute path.
-        const QString expectedZsh = QStringLiteral("export A=1\n\n# Antigravity profile: work\nalias agy-work='\"%1\" agy \"work\"'\n")
-                                        .arg(TemporaryHome::builtScript());
+        // The shortcuts run agy through this script by its absolute path, once they have found
+        // it still there.
+        const QString expectedZsh =
+            QStringLiteral("export A=1\n\n# Antigravity profile: work\nalias agy-work='[ -x \"%1\" ] || { printf \"%s\\n\" "
+                           "\"agy-work: Tandrel is not installed any more (%1 is gone); remove this shortcut from ~/.zshrc\" >&2; "
+                           "false; } && \"%1\" agy \"work\"'\n")
+                .arg(TemporaryHome::builtScript());
         QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".zshrc"))), expectedZsh);
-        const QString expectedFish = QStringLiteral("# Antigravity profile: work (managed by Tandrel)\n"
-                                                    "function agy-work --wraps agy --description 'Antigravity profile: work'\n"
-                                                    "    '%1' agy 'work' $argv\n"
-                                                    "end\n")
-                                         .arg(TemporaryHome::builtScript());
+        const QString expectedFish =
+            QStringLiteral("# Antigravity profile: work (managed by Tandrel)\n"
+                           "function agy-work --wraps agy --description 'Antigravity profile: work'\n"
+                           "    if not test -x '%1'; printf '%s\\n' 'agy-work: Tandrel is not installed any more (%1 is gone); "
+                           "remove this shortcut from ~/.config/fish/functions/agy-work.fish' >&2; return 1; end\n"
+                           "    '%1' agy 'work' $argv\n"
+                           "end\n")
+                .arg(TemporaryHome::builtScript());
         QCOMPARE(QString::fromUtf8(home->read(QStringLiteral(".config/fish/functions/agy-work.fish"))), expectedFish);
         QCOMPARE(QDir(home->at(QStringLiteral(".config/fish/functions"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
@@ -408,7 +437,9 @@ private slots:
     {
         QTest::addColumn<QString>("download");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("no download address") << QString() << QByteArray("✘ agy is not installed.\n");
+        QTest::newRow("no download address")
+            << QString()
+            << QByteArray("✘ agy is not installed. Install Antigravity's agy command so that your shell finds it, then try again.\n");
         QTest::newRow("with the download address")
             << "https://example.com/get?it's=1" << QByteArray("✘ agy is not installed. Get it from https://example.com/get?it's=1\n");
     }
@@ -440,6 +471,28 @@ private slots:
         }
     }
 
+    // The app's list and the script's each hold exactly the names written out here, so a name
+    // dropped from either (or added to one only) shows; the README names each of them.
+    void keptOutVariablesAreOneList()
+    {
+        const QStringList expected = sorted(keptOutNames());
+        QCOMPARE(sorted(ProfileCommand::ambientAccountVariables), expected);
+
+        QFile script(TemporaryHome::builtScript());
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch array =
+            QRegularExpression(QStringLiteral(R"(\nreadonly ambient_account_variables=\(([^)]*)\))"))
+                .match(QString::fromUtf8(script.readAll()));
+        QVERIFY(array.hasMatch());
+        QCOMPARE(sorted(array.captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)), expected);
+
+        QFile readme(qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QByteArray text = readme.readAll();
+        for (const QString &name : expected)
+            QVERIFY2(text.contains('`' + name.toUtf8() + '`'), qPrintable(name));
+    }
+
     // Every way a profile's program starts leads through "run" or "agy": neither passes on a
     // key or project set for the whole session.
     void profileProgramsStartWithoutAmbientKeys()
@@ -448,7 +501,7 @@ private slots:
         QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home->path());
-        for (const QString &name : ProfileCommand::ambientAccountVariables)
+        for (const QString &name : keptOutNames())
             environment.insert(name, QStringLiteral("value of ") + name);
         environment.insert(QStringLiteral("UNRELATED_SETTING"), QStringLiteral("kept"));
         run.setProcessEnvironment(environment);
@@ -459,7 +512,7 @@ private slots:
         const QList<QByteArray> lines = run.readAllStandardOutput().split('\n');
         QVERIFY(lines.contains("HOME=" + profile().toUtf8()));
         QVERIFY(lines.contains("UNRELATED_SETTING=kept"));
-        for (const QString &name : ProfileCommand::ambientAccountVariables)
+        for (const QString &name : keptOutNames())
             for (const QByteArray &line : lines)
                 QVERIFY2(!line.startsWith(name.toUtf8() + '='), line.constData());
     }

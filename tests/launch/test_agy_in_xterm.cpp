@@ -3,14 +3,19 @@
 #include "launch/terminal_app.h"
 #include "platform/startup_environment.h"
 #include "process_helpers.h"
+#include "xterm_keys.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +40,22 @@ QList<QByteArray> statFields(pid_t pid)
     return close < 0 ? QList<QByteArray>() : text.mid(close + 2).split(' ');
 }
 
+// A mount namespace of this test's own, so that a passwd file of the test's can give the account
+// another login shell for the launcher to find: root may make one; anyone else through a user
+// namespace of their own.
+bool privateMounts()
+{
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeFile(QStringLiteral("/proc/self/setgroups"), "deny")
+            || !writeFile(QStringLiteral("/proc/self/uid_map"), QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+            || !writeFile(QStringLiteral("/proc/self/gid_map"), QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 QList<pid_t> childrenOf(pid_t parent)
 {
     QList<pid_t> found;
@@ -57,7 +78,10 @@ class TestAgyInXterm : public QObject
     QString m_home; // the real home, and the HOME of the window's shell
     QString m_terminal;
     QString m_resources;
+    QByteArray m_displayName;
     int m_windows = 0;
+    bool m_privateMounts = false;
+    int m_passwdMounts = 0;
 
     QString at(const QString &relative) const { return m_root.path() + QLatin1Char('/') + relative; }
 
@@ -68,6 +92,33 @@ class TestAgyInXterm : public QObject
         else
             qputenv(name, value.toUtf8());
         StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment());
+    }
+
+    // Gives the account this login shell in /etc/passwd as the launcher sees it. Without a
+    // mount namespace only the account's own shell will do.
+    bool useLoginShell(const QString &shell)
+    {
+        const passwd *account = ::getpwuid(::getuid());
+        if (!m_privateMounts)
+            return account && QFileInfo(QString::fromLocal8Bit(account->pw_shell)).canonicalFilePath() == QFileInfo(shell).canonicalFilePath();
+        QByteArrayList lines = readAll(QStringLiteral("/etc/passwd")).split('\n');
+        const QByteArray uid = QByteArray::number(::getuid());
+        bool found = false;
+        for (QByteArray &line : lines) {
+            QByteArrayList fields = line.split(':');
+            if (fields.size() == 7 && fields.at(2) == uid) {
+                fields[6] = shell.toLocal8Bit();
+                line = fields.join(':');
+                found = true;
+            }
+        }
+        const QString file = at(QStringLiteral("passwd-%1").arg(m_passwdMounts + 1));
+        if (!found || !writeFile(file, lines.join('\n')))
+            return false;
+        if (::mount(QFile::encodeName(file).constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        ++m_passwdMounts;
+        return true;
     }
 
     void closeWindows()
@@ -84,11 +135,10 @@ private slots:
         for (const char *program : {"/usr/bin/xterm", "/usr/bin/Xvfb"})
             if (!QFileInfo(QString::fromLatin1(program)).isExecutable())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(program))));
-        // The window's shell is the account's login shell; the prompt set up here is bash's.
-        const passwd *account = ::getpwuid(::getuid());
-        if (!account || !QByteArray(account->pw_shell).endsWith("/bash"))
-            QSKIP("the account's login shell is not bash");
         QVERIFY(m_root.isValid());
+        m_privateMounts = privateMounts();
+        if (!m_privateMounts)
+            qWarning("no mount namespace: only the account's own login shell is tried");
         m_home = at(QStringLiteral("home"));
         const QString bin = at(QStringLiteral("bin"));
         const QString runtime = at(QStringLiteral("runtime"));
@@ -104,6 +154,9 @@ private slots:
                                    "PS1='window-prompt[$-]> '\n";
         for (const char *name : {"/.bash_profile", "/.profile", "/.zprofile"})
             QVERIFY(writeFile(m_home + QLatin1String(name), profile));
+        QVERIFY(QDir().mkpath(m_home + QStringLiteral("/.config/fish")));
+        QVERIFY(writeFile(m_home + QStringLiteral("/.config/fish/config.fish"),
+                          "test -n \"$TEST_AGY_FOLDER\"; and set -gx PATH $TEST_AGY_FOLDER $PATH\n"));
 
         m_display.setProgram(QStringLiteral("/usr/bin/Xvfb"));
         m_display.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
@@ -115,6 +168,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 5000);
         const QByteArray number = m_display.readLine().trimmed();
         QVERIFY(!number.isEmpty());
+        m_displayName = ':' + number;
 
         Paths::overrideRealHomeForTesting(m_home);
         ProfileHome::overrideScriptPathForTesting(qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel"));
@@ -131,7 +185,12 @@ private slots:
             QSKIP("this system has a terminal that comes first");
     }
 
-    void cleanup() { closeWindows(); }
+    void cleanup()
+    {
+        closeWindows();
+        for (; m_passwdMounts > 0; --m_passwdMounts)
+            QVERIFY(::umount2("/etc/passwd", 0) == 0);
+    }
 
     void cleanupTestCase()
     {
@@ -150,17 +209,20 @@ private slots:
         QTest::addColumn<QByteArray>("said");
         QTest::newRow("no folder chosen: the home") << true << QString() << QByteArray();
         QTest::newRow("a folder chosen") << true << "my project" << QByteArray();
-        QTest::newRow("agy not installed") << false << QString() << QByteArray("✘ agy is not installed.");
+        QTest::newRow("agy not installed") << false << QString() << QByteArray("✘ agy is not installed. Install Antigravity's agy command");
     }
     void agyInAWindow()
     {
         QFETCH(bool, installed);
         QFETCH(QString, folder);
         QFETCH(QByteArray, said);
+        // The prompt set up here is bash's.
+        if (!useLoginShell(QStringLiteral("/bin/bash")))
+            QSKIP("the launcher cannot be given bash as the login shell here");
 
         const QString log = at(QStringLiteral("window-%1.log").arg(++m_windows));
         const QString report = at(QStringLiteral("report-%1").arg(m_windows));
-        QVERIFY(writeFile(m_resources, "XTerm*logging: true\nXTerm*logFile: " + log.toUtf8() + "\n"));
+        QVERIFY(writeFile(m_resources, "XTerm*logging: true\nXTerm*logFile: " + log.toUtf8() + "\nXTerm*allowSendEvents: true\n"));
         setEnvironment("AGY_FAKE_REPORT", report);
         setEnvironment("TEST_AGY_FOLDER",
                        installed ? QFileInfo(qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QStringLiteral("/agy/agy")).absolutePath()
@@ -191,6 +253,112 @@ private slots:
         const QList<QByteArray> fields = statFields(shells.first());
         QCOMPARE(ProcessTable::executable(shells.first()), QFileInfo(QStringLiteral("/bin/bash")).canonicalFilePath());
         QCOMPARE(fields.value(2), fields.value(5));
+    }
+
+    // agy starts with every signal at its default whatever the login shell, so Ctrl+Z in the
+    // window stops it, for a profile and for Main in a folder (where the command is a list);
+    // a login shell then holds the window until the user leaves it for agy again.
+    void ctrlZStopsAgy_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<bool>("main");
+        for (const char *shell : {"/bin/bash", "/usr/bin/zsh", "/usr/bin/fish"}) {
+            QTest::addRow("%s, a profile", shell) << shell << false;
+            QTest::addRow("%s, Main in a folder", shell) << shell << true;
+        }
+    }
+    void ctrlZStopsAgy()
+    {
+        QFETCH(QString, shell);
+        QFETCH(bool, main);
+        if (!QFileInfo(shell).isExecutable())
+            QSKIP(qPrintable(shell + QStringLiteral(" is not installed")));
+        if (!useLoginShell(shell))
+            QSKIP(qPrintable(QStringLiteral("the launcher cannot be given this login shell here: ") + shell));
+        const QString log = at(QStringLiteral("window-%1.log").arg(++m_windows));
+        QVERIFY(writeFile(m_resources, "XTerm*logging: true\nXTerm*logFile: " + log.toUtf8() + "\nXTerm*allowSendEvents: true\n"));
+        const QString agy = QFileInfo(qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QStringLiteral("/agy/agy")).canonicalFilePath();
+        setEnvironment("TEST_AGY_FOLDER", QFileInfo(agy).absolutePath());
+        setEnvironment("AGY_FAKE_REPORT", at(QStringLiteral("report-%1").arg(m_windows)));
+        setEnvironment("AGY_FAKE_EXIT", {}); // agy stays until it is ended
+        const auto restore = qScopeGuard([this] { setEnvironment("AGY_FAKE_EXIT", QStringLiteral("1")); });
+
+        const QString home = main ? m_home : ProfileHome::path(QStringLiteral("work"));
+        const std::optional<QString> folder = main ? std::optional(at(QStringLiteral("my project"))) : std::nullopt;
+        Terminal::open(Terminal::agyCommand(home, folder), TerminalApp::terminal, QStringLiteral("Antigravity · work"));
+
+        // The agy of this window: the fixture, with the HOME asked for, holding the terminal.
+        pid_t started = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                for (pid_t pid : ProcessTable::allPids())
+                    if (ProcessTable::executable(pid) == agy && ProcessTable::environment(pid).contains(QStringLiteral("HOME=") + home)) {
+                        const QList<QByteArray> fields = statFields(pid);
+                        if (fields.value(2) == fields.value(5) && fields.value(0) == "S")
+                            started = pid;
+                    }
+                return started != 0;
+            }(),
+            readAll(log).constData(), 30000);
+
+        QByteArray ignored;
+        for (const QByteArray &line : readAll(QStringLiteral("/proc/%1/status").arg(started)).split('\n'))
+            if (line.startsWith("SigIgn:"))
+                ignored = line.mid(7).trimmed();
+        QCOMPARE(ignored, QByteArray("0000000000000000"));
+
+        // Ctrl+Z, typed again now and then: a new xterm drops the first keys it is sent.
+        QElapsedTimer sinceTyped;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                if (statFields(started).value(0) == "T")
+                    return true;
+                if (!sinceTyped.isValid() || sinceTyped.elapsed() > 300) {
+                    if (!XtermKeys::typeControl(m_displayName, 'z'))
+                        qWarning("no xterm window to type into");
+                    sinceTyped.start();
+                }
+                return false;
+            }(),
+            readAll(log).constData(), 15000);
+
+        // Meanwhile a login shell holds the window, below the window's own script; leaving it
+        // (Ctrl+D) brings agy back to the foreground.
+        const QList<pid_t> windows = TestProcesses::startedAs(m_terminal);
+        QCOMPARE(windows.size(), 1);
+        const QList<pid_t> scripts = childrenOf(windows.first());
+        QCOMPARE(scripts.size(), 1);
+        const QString login = QFileInfo(shell).canonicalFilePath();
+        pid_t meanwhile = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                for (pid_t pid : childrenOf(scripts.first())) {
+                    const QList<QByteArray> fields = statFields(pid);
+                    if (ProcessTable::executable(pid) == login && fields.value(2) == fields.value(5))
+                        meanwhile = pid;
+                }
+                return meanwhile != 0;
+            }(),
+            readAll(log).constData(), 15000);
+        QVERIFY2(readAll(log).contains("agy is stopped. Leave this shell (exit) to go back to it."), readAll(log).constData());
+        QCOMPARE(statFields(started).value(0), QByteArray("T"));
+
+        // Typed again now and then while that shell lives: a shell setting up its terminal may
+        // discard what was typed before.
+        sinceTyped.invalidate();
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                if (!TestProcesses::isGone(meanwhile)) {
+                    if (!sinceTyped.isValid() || sinceTyped.elapsed() > 300) {
+                        XtermKeys::typeControl(m_displayName, 'd');
+                        sinceTyped.start();
+                    }
+                    return false;
+                }
+                const QList<QByteArray> fields = statFields(started);
+                return fields.value(0) == "S" && fields.value(2) == fields.value(5);
+            }(),
+            readAll(log).constData(), 15000);
     }
 };
 

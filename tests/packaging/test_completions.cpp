@@ -17,12 +17,18 @@ class TestCompletions : public QObject
         return QStringLiteral(TANDREL_SOURCE_DIR "/resources/completions/") + name;
     }
 
+    // The completion the real bash loads ours through, which has the sudo-like helper.
+    static QString bashCompletion() { return QStringLiteral("/usr/share/bash-completion/bash_completion"); }
+
     QStringList candidates(const QString &program, const QStringList &arguments) const
     {
         QProcess shell;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
+        // Two programs of the test's own, where nothing else on PATH starts as they do.
+        environment.insert(QStringLiteral("PATH"), m_home.path() + QStringLiteral("/bin:/usr/bin:/bin"));
         shell.setProcessEnvironment(environment);
+        shell.setWorkingDirectory(m_home.path() + QStringLiteral("/empty"));
         shell.start(program, arguments);
         if (!shell.waitForFinished(30000) || shell.exitCode() != 0) {
             qWarning() << shell.readAllStandardError();
@@ -45,40 +51,67 @@ private slots:
             QFile marker(m_home.path() + QStringLiteral("/.tandrel/") + QLatin1String(name) + QStringLiteral("/.tandrel-profile-name"));
             QVERIFY(marker.open(QIODevice::WriteOnly));
         }
+        QVERIFY(QDir().mkpath(m_home.path() + QStringLiteral("/empty")));
+        QVERIFY(QDir().mkpath(m_home.path() + QStringLiteral("/bin")));
+        for (const char *name : {"zzalpha", "zzbeta"}) {
+            QFile program(m_home.path() + QStringLiteral("/bin/") + QLatin1String(name));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
     }
 
     void complete_data()
     {
         QTest::addColumn<QString>("line"); // what was typed, the cursor at its end
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("commands") << "tandrel " << QStringList{"agy", "create", "help", "list", "prepare", "run", "version"};
-        QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare"};
-        QTest::newRow("agy by its first letter") << "tandrel a" << QStringList{"agy"};
-        QTest::newRow("profiles to prepare") << "tandrel prepare " << QStringList{"acme", "work"};
-        QTest::newRow("profiles for agy") << "tandrel agy " << QStringList{"acme", "work"};
-        QTest::newRow("profile prefix for agy") << "tandrel agy w" << QStringList{"work"};
-        QTest::newRow("profiles to run as") << "tandrel run " << QStringList{"acme", "work"};
-        QTest::newRow("agy's own arguments") << "tandrel agy work " << QStringList{};
-        QTest::newRow("create options") << "tandrel create --no" << QStringList{"--no-alias", "--no-share"};
-        QTest::newRow("nothing after list") << "tandrel list " << QStringList{};
+        // Offered by the program's own completion (zzalpha has one), which bash reaches only
+        // through bash-completion, as for sudo.
+        QTest::addColumn<bool>("programsOwn");
+        QTest::newRow("commands") << "tandrel " << QStringList{"agy", "create", "help", "list", "prepare", "run", "version"} << false;
+        QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare"} << false;
+        QTest::newRow("agy by its first letter") << "tandrel a" << QStringList{"agy"} << false;
+        QTest::newRow("profiles to prepare") << "tandrel prepare " << QStringList{"acme", "work"} << false;
+        QTest::newRow("profiles for agy") << "tandrel agy " << QStringList{"acme", "work"} << false;
+        QTest::newRow("profile prefix for agy") << "tandrel agy w" << QStringList{"work"} << false;
+        QTest::newRow("profiles to run as") << "tandrel run " << QStringList{"acme", "work"} << false;
+        QTest::newRow("agy's own arguments") << "tandrel agy work " << QStringList{} << false;
+        QTest::newRow("create options") << "tandrel create --no" << QStringList{"--no-alias", "--no-share"} << false;
+        QTest::newRow("nothing after list") << "tandrel list " << QStringList{} << false;
+        QTest::newRow("programs to run") << "tandrel run work zz" << QStringList{"zzalpha", "zzbeta"} << false;
+        QTest::newRow("a program's own arguments") << "tandrel run work zzalpha al" << QStringList{"alpha-option"} << true;
+        QTest::newRow("all of a program's own arguments")
+            << "tandrel run work zzalpha " << QStringList{"alpha-option", "beta-option"} << true;
     }
 
     void complete()
     {
         QFETCH(QString, line);
         QFETCH(QStringList, expected);
+        QFETCH(bool, programsOwn);
 
+        // bash as it completes: the words, the line and the cursor, with and without
+        // bash-completion loaded first.
         QStringList words = line.split(QLatin1Char(' '));
         QString bashWords;
         for (const QString &word : words)
             bashWords += QLatin1Char('\'') + word + QStringLiteral("' ");
-        const QString bash = QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _tandrel; "
+        const QString bash = QStringLiteral("source '%1'; complete -W 'alpha-option beta-option' zzalpha; "
+                                            "COMP_WORDS=(%2); COMP_CWORD=%3; COMP_LINE='%4'; COMP_POINT=%5; _tandrel; "
                                             "[ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\\n' \"${COMPREPLY[@]}\"")
                                  .arg(completions(QStringLiteral("tandrel.bash")), bashWords)
-                                 .arg(words.size() - 1);
-        QCOMPARE(candidates(QStringLiteral("bash"), {QStringLiteral("-c"), bash}), expected);
+                                 .arg(words.size() - 1)
+                                 .arg(line)
+                                 .arg(line.size());
+        if (!programsOwn)
+            QCOMPARE(candidates(QStringLiteral("bash"), {QStringLiteral("-c"), bash}), expected);
+        if (QFileInfo::exists(bashCompletion()))
+            QCOMPARE(candidates(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("source '%1'; ").arg(bashCompletion()) + bash}),
+                     expected);
+        else
+            qWarning("bash-completion is not installed: bash completed without it only");
 
-        const QString fish = QStringLiteral("source '%1'; complete -C '%2'").arg(completions(QStringLiteral("tandrel.fish")), line);
+        const QString fish = QStringLiteral("source '%1'; complete -c zzalpha -f -a 'alpha-option beta-option'; complete -C '%2'")
+                                 .arg(completions(QStringLiteral("tandrel.fish")), line);
         QCOMPARE(candidates(QStringLiteral("fish"), {QStringLiteral("--no-config"), QStringLiteral("-c"), fish}), expected);
 
         // zsh completes only inside its interactive line editor; here the completion system's
@@ -90,6 +123,11 @@ private slots:
                                 "_describe() { local -a offered=(\"${(@)${(P)${@[-1]}}%%:*}\"); "
                                 "print -rl -- ${(M)offered:#${words[CURRENT]}*}; }; "
                                 "_arguments() { local -a offered=(\"${(@)${(M)@:#-*}%%\\[*}\"); "
+                                "print -rl -- ${(M)offered:#${words[CURRENT]}*}; }; "
+                                // completion of a command line of its own: command names
+                                // first, then what the program's own completion offers
+                                "_normal() { local -a offered=(${(k)commands}); "
+                                "(( CURRENT == 1 )) || offered=(); [[ CURRENT -gt 1 && $words[1] == zzalpha ]] && offered=(alpha-option beta-option); "
                                 "print -rl -- ${(M)offered:#${words[CURRENT]}*}; }; "
                                 "words=(%1); CURRENT=%2; source '%3'; true")
                                 .arg(zshWords)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <algorithm>
 
 // The Debian package as a user gets it: built by CPack from this build, opened with dpkg, its
 // desktop files checked by the desktop's own validators, its Depends checked against what the
@@ -334,20 +335,31 @@ private slots:
         }
     }
 
-    // A manual page per program, made from its own help: it renders without a warning and
-    // names what the help names.
+    // A manual page per program, made from its own help: it renders without a warning, names
+    // what the help names, has the sections asked for, and gives each command and option a line
+    // of its own rather than running them into one paragraph.
     void manualPages_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("mentions");
-        QTest::newRow("tandrel") << "tandrel" << QStringList{"tandrel create", "tandrel prepare", "tandrel-app(1)"};
+        QTest::addColumn<QStringList>("sections");
+        QTest::addColumn<QStringList>("linesOfTheirOwn");
+        QTest::newRow("tandrel") << "tandrel" << QStringList{"tandrel create", "tandrel prepare", "tandrel-app(1)"}
+                                 << QStringList{"SYNOPSIS", "DESCRIPTION", "FILES", "EXAMPLES", "SEE ALSO"}
+                                 << QStringList{"tandrel create <name> [--no-alias] [--no-share]", "tandrel prepare <name>",
+                                                "tandrel agy <name> [agy arguments]", "tandrel run <name> <program> [arguments]",
+                                                "tandrel list", "tandrel help", "tandrel version", "--no-share", "--no-alias",
+                                                "~/.tandrel/<name>", "tandrel create work", "tandrel agy work"};
         QTest::newRow("tandrel-app") << "tandrel-app" << QStringList{"tandrel-app [options]", "--status", "-demo-bar-horizontal",
-                                                                      "--in <folder>", "tandrel(1)"};
+                                                                      "--in <folder>", "tandrel(1)"}
+                                     << QStringList{"SEE ALSO"} << QStringList();
     }
     void manualPages()
     {
         QFETCH(QString, program);
         QFETCH(QStringList, mentions);
+        QFETCH(QStringList, sections);
+        QFETCH(QStringList, linesOfTheirOwn);
         const QString page = m_root + QStringLiteral("/usr/share/man/man1/") + program + QStringLiteral(".1.gz");
         // gzip -9n: no name or time stamp inside, so the package builds the same twice.
         const QByteArray compressed = readFile(page);
@@ -364,6 +376,13 @@ private slots:
         for (const QString &mention : std::as_const(mentions))
             QVERIFY2(text.contains(mention), qPrintable(mention + QStringLiteral(" missing in:\n") + text));
         QVERIFY(!text.contains(QLatin1String("<executable_name>")));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString &section : std::as_const(sections))
+            QVERIFY2(lines.contains(section), qPrintable(section + QStringLiteral(" missing in:\n") + text));
+        for (const QString &entry : std::as_const(linesOfTheirOwn)) {
+            const bool alone = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.trimmed() == entry; });
+            QVERIFY2(alone, qPrintable(entry + QStringLiteral(" has no line of its own in:\n") + text));
+        }
     }
 
     void dependsCoverSharedLibraries()
