@@ -203,7 +203,8 @@ private slots:
 
         // Removed: its entry and icons go, the other's stay.
         m_store->remove(*m_store->profileWithId(work.id), false);
-        QTRY_VERIFY(!QFile::exists(entry));
+        idle();
+        QVERIFY(!QFile::exists(entry));
         for (const int size : LauncherEntry::iconSizes)
             QVERIFY(!QFile::exists(LauncherEntry::iconPath(work.id, size)));
         QCOMPARE(ourFiles().size(), 3);
