@@ -63,7 +63,8 @@ private slots:
         QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("horizontal");
         QTest::addColumn<QStringList>("expected");
-        const QStringList barPart{"Show Horizontally", "Show in Bar", "  Hidden", "Open Tandrel", "Hide Floating Bar"};
+        const QStringList barPart{"Show Horizontally", "Show in Bar", "  Hidden", "Open Tandrel", "Hide Floating Bar", "--",
+                                  "Quit"};
         QTest::newRow("app installed, closed")
             << true << false << false
             << QStringList{"Open Antigravity App", "Open agy in iTerm", "Hide Work from Bar", "--"} + barPart;
@@ -74,7 +75,7 @@ private slots:
         QTest::newRow("no app installed")
             << false << false << true
             << QStringList{"Open agy in iTerm", "Hide Work from Bar", "--", "Show Vertically", "Show in Bar",
-                           "  Hidden", "Open Tandrel", "Hide Floating Bar"};
+                           "  Hidden", "Open Tandrel", "Hide Floating Bar", "--", "Quit"};
     }
     void badgeMenu()
     {
@@ -97,13 +98,13 @@ private slots:
         WindowsFixture f(WindowsFixture::Mode::demo);
         QList<Profile> list = f.profiles({"Work", "Acme"});
         QCOMPARE(lines(BarMenu::entries(*f.store)),
-                 (QStringList{"Show Horizontally", "Open Tandrel", "Hide Floating Bar"}));
+                 (QStringList{"Show Horizontally", "Open Tandrel", "Hide Floating Bar", "--", "Quit"}));
         for (Profile &profile : list)
             profile.barHidden = true;
         f.store->setProfiles(list);
         QCOMPARE(lines(BarMenu::entries(*f.store)),
                  (QStringList{"Show Horizontally", "Show in Bar", "  Main", "  Work", "  Acme", "Open Tandrel",
-                              "Hide Floating Bar"}));
+                              "Hide Floating Bar", "--", "Quit"}));
     }
 
     void hidingAndShowingInBar()
@@ -130,6 +131,9 @@ private slots:
         QCOMPARE(openMain.size(), 1);
         f.bar->perform({"", Action::hideBar});
         QVERIFY(!f.store->floatingBar());
+        QSignalSpy quit(f.bar.get(), &FloatingBar::quitRequested);
+        f.bar->perform(BarMenu::entries(*f.store).constLast());
+        QCOMPARE(quit.size(), 1);
     }
 
     // The window: sized to its content, which changes with orientation and hidden badges,

@@ -21,6 +21,7 @@ AppWindows::AppWindows(ProfileStore *store, QQmlApplicationEngine *engine, AppSh
     connect(&m_bar, &FloatingBar::openMainRequested, shell, &AppShell::showMainWindow);
     connect(&m_tray, &TrayPanel::openMainRequested, shell, &AppShell::showMainWindow);
     connect(&m_tray, &TrayPanel::quitRequested, shell, &AppShell::quit);
+    connect(&m_bar, &FloatingBar::quitRequested, shell, &AppShell::quit);
     connect(shell, &AppShell::settingsRequested, &m_settings, &SettingsWindow::show);
 }
 

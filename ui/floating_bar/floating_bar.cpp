@@ -263,6 +263,9 @@ void FloatingBar::perform(const BarMenuEntry &entry)
     case Action::hideBar:
         m_store->setFloatingBar(false);
         return;
+    case Action::quit:
+        emit quitRequested();
+        return;
     default:
         break;
     }

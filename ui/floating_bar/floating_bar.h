@@ -56,6 +56,7 @@ public:
 
 signals:
     void openMainRequested();
+    void quitRequested();
 
 private:
     void show();
