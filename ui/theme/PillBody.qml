@@ -3,7 +3,7 @@ import Tandrel
 
 // What a pill button draws: the capsule in its kind's colours with a 2-wide ink border and
 // the label (optionally with a symbol before it), lifted 2 while hovered, pushed 1 down while
-// pressed, at 0.4 opacity while disabled. Hover changes spring, presses ease out in 0.08 s.
+// pressed, at 0.4 opacity while disabled; a label too long for the room given is cut short. Hover changes spring, presses ease out in 0.08 s.
 Item {
     id: body
 
@@ -23,7 +23,9 @@ Item {
     readonly property color textColor: kind === "ink" ? Theme.paper : kind === "color" ? fg : Theme.ink
     property real offset: 0
 
-    implicitWidth: label.implicitWidth + 2.6 * size
+    // The symbol and the space after it, when there is one.
+    readonly property real symbolWidth: symbol === "" ? 0 : symbolItem.width + (text !== "" ? label.spacing : 0)
+    implicitWidth: labelText.implicitWidth + symbolWidth + 2.6 * size
     implicitHeight: label.implicitHeight + 1.56 * size
     opacity: enabled ? 1 : 0.4
 
@@ -69,14 +71,20 @@ Item {
             spacing: 0.45 * body.size
 
             Symbol {
+                id: symbolItem
                 anchors.verticalCenter: parent.verticalCenter
                 visible: body.symbol !== ""
                 name: body.symbol
                 size: body.size
                 color: body.textColor
             }
+            // Cut short when the pill is given less room than its label needs.
             Text {
+                id: labelText
+                objectName: "pillLabel"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, body.width - 2.6 * body.size - body.symbolWidth)
+                elide: Text.ElideRight
                 text: body.text
                 font: Theme.font(Theme.boldFace, body.size)
                 color: body.textColor

@@ -105,7 +105,15 @@ InkCard {
                 }
             }
         }
-        // While sessions run, where they run takes the description's place.
+        Text {
+            objectName: "agyDescription"
+            Layout.fillWidth: true
+            text: "Every agy session of this profile runs with its own sign-in and conversations, next to any other profile. Your git, gh and shell setup come along."
+            wrapMode: Text.Wrap
+            font: Theme.font(Theme.bodyFace, 12.5)
+            color: Theme.muted
+        }
+        // While sessions run, where they run, under the description; the card grows for them.
         ColumnLayout {
             objectName: "runningSessions"
             Layout.fillWidth: true
@@ -173,14 +181,6 @@ InkCard {
                 font: Theme.font(Theme.monoFace, 10.5)
                 color: Theme.muted
             }
-        }
-        Text {
-            Layout.fillWidth: true
-            visible: card.entry.sessionRows.length === 0
-            text: "Every agy session of this profile runs with its own sign-in and conversations, next to any other profile. Your git, gh and shell setup come along."
-            wrapMode: Text.Wrap
-            font: Theme.font(Theme.bodyFace, 12.5)
-            color: Theme.muted
         }
         Item { Layout.fillHeight: true }
         // Wraps onto a second line where the card is too narrow for one.
