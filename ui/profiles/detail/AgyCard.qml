@@ -209,8 +209,17 @@ InkCard {
     FolderDialog {
         id: folderDialog
         objectName: "folderChooser"
+        title: "Where agy starts for " + card.entry.name
         acceptLabel: "Start here"
         currentFolder: ViewTexts.fileUrl(card.folder === "" ? card.entry.home : card.folder)
+        // Qt's chooser offers only a folder inside the one it shows, so in a folder without
+        // any it has nothing to offer: there the folder shown is the choice.
+        function offerShownFolder() {
+            if (visible && ViewTexts.localPath(selectedFolder) === "")
+                selectedFolder = currentFolder
+        }
+        onCurrentFolderChanged: offerShownFolder()
+        onVisibleChanged: offerShownFolder()
         // A cancelled dialog leaves the folder as it was.
         onAccepted: card.folderChosen(ViewTexts.localPath(selectedFolder))
     }
