@@ -864,16 +864,26 @@ private slots:
         for (const char *name : {"nameField", "optionsCard", "createButton"}) {
             QQuickItem *item = childItem(sheet(), QString::fromLatin1(name));
             QVERIFY2(item, name);
-            const QRectF shown = item->mapRectToItem(popup, QRectF(0, 0, item->width(), item->height()));
-            QVERIFY2(shown.left() >= inside.left() && shown.right() <= inside.right(),
-                     qPrintable(QString::fromLatin1(name) + QStringLiteral(" at ") + QDebug::toString(shown)));
+            const auto shown = [&] { return item->mapRectToItem(popup, QRectF(0, 0, item->width(), item->height())); };
+            QTRY_VERIFY2(shown().left() >= inside.left() && shown().right() <= inside.right(),
+                         qPrintable(QString::fromLatin1(name) + QStringLiteral(" at ") + QDebug::toString(shown())));
         }
         QStringList out;
         QQuickItem *card = childItem(sheet(), QStringLiteral("optionsCard"));
         QTRY_VERIFY2((out.clear(), overflowing(card, card, out), out.isEmpty()), qPrintable(out.join(QLatin1Char('\n'))));
+        // The title as drawn stays inside the button, cut short.
         QQuickItem *create = childItem(sheet(), QStringLiteral("createButton"));
-        QQuickItem *label = childItem(create, QStringLiteral("pillLabel"));
+        QList<QQuickItem *> todo{create};
+        QQuickItem *label = nullptr;
+        while (!todo.isEmpty()) {
+            QQuickItem *item = todo.takeFirst();
+            if (item->inherits("QQuickText") && item->property("text").toString().startsWith(QStringLiteral("Create")))
+                label = item;
+            todo.append(item->childItems());
+        }
         QVERIFY(label);
+        const QRectF drawn = label->mapRectToItem(create, QRectF(0, 0, label->property("contentWidth").toReal(), label->height()));
+        QVERIFY2(QRectF(0, 0, create->width(), create->height()).contains(drawn), qPrintable(QDebug::toString(drawn)));
         QVERIFY(label->property("truncated").toBool());
     }
 
