@@ -3,7 +3,8 @@ import Tandrel
 
 // What a pill button draws: the capsule in its kind's colours with a 2-wide ink border and
 // the label (optionally with a symbol before it), lifted 2 while hovered, pushed 1 down while
-// pressed, at 0.4 opacity while disabled; a label too long for the room given is cut short. Hover changes spring, presses ease out in 0.08 s.
+// pressed, at 0.4 opacity while disabled; with `cutShort`, a label too long for the room
+// given is cut short. Hover changes spring, presses ease out in 0.08 s.
 Item {
     id: body
 
@@ -16,6 +17,8 @@ Item {
     property bool hovered: false
     property bool pressed: false
     property bool enabled: true
+    // The label is cut short when the pill is given less room than it needs.
+    property bool cutShort: false
 
     readonly property color backgroundColor: kind === "ink" ? Theme.ink
                                              : kind === "color" ? fill
@@ -25,7 +28,7 @@ Item {
 
     // The symbol and the space after it, when there is one.
     readonly property real symbolWidth: symbol === "" ? 0 : symbolItem.width + (text !== "" ? label.spacing : 0)
-    implicitWidth: labelText.implicitWidth + symbolWidth + 2.6 * size
+    implicitWidth: (cutShort ? naturalLabel.implicitWidth + symbolWidth : label.implicitWidth) + 2.6 * size
     implicitHeight: label.implicitHeight + 1.56 * size
     opacity: enabled ? 1 : 0.4
 
@@ -78,17 +81,25 @@ Item {
                 size: body.size
                 color: body.textColor
             }
-            // Cut short when the pill is given less room than its label needs.
             Text {
                 id: labelText
                 objectName: "pillLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, body.width - 2.6 * body.size - body.symbolWidth)
+                width: body.cutShort ? Math.max(0, Math.min(naturalLabel.implicitWidth, body.width - 2.6 * body.size - body.symbolWidth))
+                                     : implicitWidth
                 elide: Text.ElideRight
                 text: body.text
                 font: Theme.font(Theme.boldFace, body.size)
                 color: body.textColor
             }
         }
+    }
+
+    // The label's full width, measured apart from the label the pill may cut short.
+    Text {
+        id: naturalLabel
+        visible: false
+        text: body.text
+        font: Theme.font(Theme.boldFace, body.size)
     }
 }

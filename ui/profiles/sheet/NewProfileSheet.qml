@@ -183,6 +183,7 @@ Popup {
                 // Whole points: the layout rounds, and a title a fraction too wide is cut short.
                 Layout.preferredWidth: Math.ceil(implicitWidth)
                 Layout.maximumWidth: Math.ceil(implicitWidth)
+                cutShort: true
                 kind: "ink"
                 size: 14
                 symbol: sheet.form.busy ? "arrow.clockwise" : ""
