@@ -1,6 +1,16 @@
 // The app's own commands and the main window's life, against a demo-mode store.
 #include "core/profile_store.h"
 #include "ui/app/app_shell.h"
+#include "ui/app/app_windows.h"
+#include "ui/app/side_window.h"
+#include "ui/app/store_singleton.h"
+#include "ui/floating_bar/bar_menu.h"
+#include "ui/updates/update_controller.h"
+
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(TandrelPlugin)
 
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -84,6 +94,80 @@ private slots:
         QVERIFY(!window.isVisible()); // the tray icon still leads back
         shell.setTrayShown(false);
         QVERIFY(window.isVisible());
+    }
+
+    // Quit is offered by the tray panel and by the bar's menu, which on a desktop without a
+    // tray is all that is left once the main window is closed; either ends the app.
+    void quitFromTheSideWindows_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("floating bar menu") << "bar";
+        QTest::newRow("tray panel") << "tray";
+    }
+    void quitFromTheSideWindows()
+    {
+        QFETCH(QString, from);
+        ProfileStore store(demo());
+        StoreSingleton::setInstance(&store);
+        AppShell shell(store);
+        UpdateController::Options options;
+        options.currentVersion = "1.0";
+        options.scheduled = false;
+        UpdateController updates(options);
+        QQmlApplicationEngine engine;
+        AppWindows windows(&store, &engine, &shell, &updates);
+        QSignalSpy quit(&shell, &AppShell::quitRequested);
+        if (from == QLatin1String("bar")) {
+            const QList<BarMenuEntry> menu = BarMenu::entries(store);
+            QCOMPARE(menu.constLast().text, QStringLiteral("Quit"));
+            windows.bar().perform(menu.constLast());
+        } else {
+            windows.tray().quit();
+        }
+        QCOMPARE(quit.count(), 1);
+        StoreSingleton::setInstance(nullptr);
+    }
+
+    // Ctrl+W in the main window does what its close button does: the window goes, and the
+    // app with it unless the tray or the bar still leads back.
+    void ctrlWClosesTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("bar");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("bar shown: lives on") << true << false;
+        QTest::newRow("nothing else: quits") << false << true;
+    }
+    void ctrlWClosesTheMainWindow()
+    {
+        QFETCH(bool, bar);
+        QFETCH(bool, quits);
+        ProfileStore store(demo());
+        store.setFloatingBar(bar);
+        StoreSingleton::setInstance(&store);
+        AppShell shell(store);
+        AppShell::setInstance(&shell);
+        UpdateController::Options options;
+        options.currentVersion = "1.0";
+        options.scheduled = false;
+        UpdateController updates(options);
+        UpdateController::setInstance(&updates);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        AppWindows windows(&store, &engine, &shell, &updates);
+        engine.load(tandrelViewUrl(QStringLiteral("Main")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        shell.setMainWindow(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QSignalSpy quit(&shell, &AppShell::quitRequested);
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(quit.count(), quits ? 1 : 0);
+        AppShell::setInstance(nullptr);
+        UpdateController::setInstance(nullptr);
+        StoreSingleton::setInstance(nullptr);
     }
 
     void openProfileAtSelectsThatProfile_data()

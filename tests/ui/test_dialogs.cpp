@@ -11,6 +11,7 @@
 #include "ui/updates/update_controller.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -193,6 +194,44 @@ private slots:
         QVERIFY2(QRectF(0, 0, m_main->width(), m_main->height()).contains(onScreen.center()), qPrintable(QDebug::toString(onScreen)));
         // And drawn: its middle no longer looks as before.
         QTRY_VERIFY_WITH_TIMEOUT(m_main->grabWindow().copy(onScreen.toRect()) != before.copy(onScreen.toRect()), 10000);
+    }
+
+    // Qt's chooser offers a folder inside the one it shows; in a folder without any, the folder
+    // shown is the one "Start here" picks. The chooser says what it is for.
+    void folderChooserPicksTheFolderShown()
+    {
+        QTemporaryDir projects;
+        const QString leaf = projects.path() + QStringLiteral("/leaf");
+        QVERIFY(QDir().mkpath(leaf));
+        // The chooser opens in the folder agy starts in: one that holds only the leaf.
+        QObject *detail = named(m_main, QStringLiteral("profileDetail"));
+        QVERIFY(detail);
+        detail->setProperty("folder", projects.path());
+        auto *button = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("startInButton")));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible() && button->width() > 0);
+        QTest::mouseClick(m_main, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QObject *popup = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((popup = openPopupShowing(QStringLiteral("Start here"))), 10000);
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        QVERIFY(shownTexts(content->parentItem()).contains(QStringLiteral("Where agy starts for Acme")));
+
+        // A double click on the leaf goes into it, as a user goes.
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("folderDialogDelegate0"))))
+                    && shownTexts(entry).contains(QStringLiteral("leaf")));
+        QTest::mouseDClick(m_main, Qt::LeftButton, {}, entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        QObject *chooser = named(m_main, QStringLiteral("folderChooser"));
+        QVERIFY(chooser);
+        QTRY_COMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(leaf));
+        QQuickItem *startHere = nullptr;
+        for (QObject *object : everything(m_main))
+            if (object->inherits("QQuickAbstractButton") && object->property("text").toString() == QLatin1String("Start here"))
+                startHere = qobject_cast<QQuickItem *>(object);
+        QVERIFY(startHere);
+        QTRY_VERIFY(startHere->isEnabled());
+        QTest::mouseClick(m_main, Qt::LeftButton, {}, startHere->mapToScene(QPointF(startHere->width() / 2, startHere->height() / 2)).toPoint());
+        QTRY_COMPARE(detail->property("folder").toString(), leaf);
     }
 
     // The update check's answer comes in a window of its own.

@@ -1,6 +1,7 @@
 #include "windows_fixture.h"
 
 #include "accessible_names.h"
+#include "offscreen_screens.h"
 
 #include "core/preference_store.h"
 #include "ui/floating_bar/bar_menu.h"
@@ -37,6 +38,40 @@ QList<QQuickItem *> badges(QQuickWindow *window)
     return found;
 }
 
+QQuickItem *named(QQuickWindow *window, const QString &name)
+{
+    return window->contentItem()->findChild<QQuickItem *>(name);
+}
+
+// Where an item lies on the screen.
+QRect onScreen(QQuickItem *item)
+{
+    return QRectF(item->mapToGlobal(QPointF(0, 0)), item->size()).toAlignedRect();
+}
+
+// The badge is wholly inside the strip's shown part, so a click on it reaches it.
+bool shownInStrip(QQuickWindow *window, QQuickItem *badge)
+{
+    QQuickItem *strip = named(window, QStringLiteral("barStrip"));
+    return strip && onScreen(strip).contains(onScreen(badge));
+}
+
+void wheel(QQuickWindow *window, QQuickItem *over, int notches)
+{
+    const QPointF local = over->mapToScene(QPointF(over->width() / 2, over->height() / 2));
+    QWheelEvent event(local, window->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &event);
+}
+
+QStringList manyNames(int count)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("P%1").arg(i);
+    return names;
+}
+
 // A menu as lines: "text" or "text -> action", submenu entries indented, "--" for a divider.
 QStringList lines(const QList<BarMenuEntry> &entries, const QString &indent = {})
 {
@@ -63,7 +98,8 @@ private slots:
         QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("horizontal");
         QTest::addColumn<QStringList>("expected");
-        const QStringList barPart{"Show Horizontally", "Show in Bar", "  Hidden", "Open Tandrel", "Hide Floating Bar"};
+        const QStringList barPart{"Show Horizontally", "Show in Bar", "  Hidden", "Open Tandrel", "Hide Floating Bar", "--",
+                                  "Quit"};
         QTest::newRow("app installed, closed")
             << true << false << false
             << QStringList{"Open Antigravity App", "Open agy in iTerm", "Hide Work from Bar", "--"} + barPart;
@@ -74,7 +110,7 @@ private slots:
         QTest::newRow("no app installed")
             << false << false << true
             << QStringList{"Open agy in iTerm", "Hide Work from Bar", "--", "Show Vertically", "Show in Bar",
-                           "  Hidden", "Open Tandrel", "Hide Floating Bar"};
+                           "  Hidden", "Open Tandrel", "Hide Floating Bar", "--", "Quit"};
     }
     void badgeMenu()
     {
@@ -97,13 +133,13 @@ private slots:
         WindowsFixture f(WindowsFixture::Mode::demo);
         QList<Profile> list = f.profiles({"Work", "Acme"});
         QCOMPARE(lines(BarMenu::entries(*f.store)),
-                 (QStringList{"Show Horizontally", "Open Tandrel", "Hide Floating Bar"}));
+                 (QStringList{"Show Horizontally", "Open Tandrel", "Hide Floating Bar", "--", "Quit"}));
         for (Profile &profile : list)
             profile.barHidden = true;
         f.store->setProfiles(list);
         QCOMPARE(lines(BarMenu::entries(*f.store)),
                  (QStringList{"Show Horizontally", "Show in Bar", "  Main", "  Work", "  Acme", "Open Tandrel",
-                              "Hide Floating Bar"}));
+                              "Hide Floating Bar", "--", "Quit"}));
     }
 
     void hidingAndShowingInBar()
@@ -130,6 +166,9 @@ private slots:
         QCOMPARE(openMain.size(), 1);
         f.bar->perform({"", Action::hideBar});
         QVERIFY(!f.store->floatingBar());
+        QSignalSpy quit(f.bar.get(), &FloatingBar::quitRequested);
+        f.bar->perform(BarMenu::entries(*f.store).constLast());
+        QCOMPARE(quit.size(), 1);
     }
 
     // The window: sized to its content, which changes with orientation and hidden badges,
@@ -311,9 +350,7 @@ private slots:
         QQuickWindow *window = f.bar->window();
         QVERIFY(window);
         window->setPosition(400, 300);
-        QQuickItem *items = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("barItems"));
-        QVERIFY(items);
-        QQuickItem *badge = items->childItems().value(1);
+        QQuickItem *badge = badges(window).value(1);
         QVERIFY(badge);
         f.bar->showToolTip(QStringLiteral("Work · 2 agy sessions running"), badge);
         QWidget *tip = f.bar->toolTip();
@@ -330,6 +367,125 @@ private slots:
         }
         f.bar->hideToolTip();
         QVERIFY(!tip->isVisible());
+    }
+
+    // More profiles than the screen has room for (25 upright, 40 across a 1920 × 1080 screen):
+    // the bar stays on the screen's available area and its badges scroll, by the arrows at
+    // their ends, by the wheel and to a badge that takes the keyboard focus, so the last one
+    // can be clicked. The frame is saved and found again by the next start.
+    void manyProfilesScrollInsideTheScreen_data()
+    {
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<int>("count");
+        QTest::newRow("upright, 25 profiles") << false << 25;
+        QTest::newRow("across, 40 profiles") << true << 40;
+    }
+    void manyProfilesScrollInsideTheScreen()
+    {
+        QFETCH(bool, horizontal);
+        QFETCH(int, count);
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        const QList<Profile> list = f.profiles(manyNames(count - 1));
+        f.store->setDesktopInstalled(false);
+        f.store->setFloatingBarHorizontal(horizontal);
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(area.size(), QSize(1920, 1080));
+        QTRY_VERIFY2(area.contains(window->geometry()), qPrintable(QDebug::toString(window->geometry())));
+        QVERIFY((horizontal ? window->width() : window->height()) > area.height() / 2);
+
+        const QList<QQuickItem *> shown = badges(window);
+        QCOMPARE(shown.size(), count);
+        QVERIFY(shownInStrip(window, shown.first()));
+        QVERIFY(!shownInStrip(window, shown.last()));
+        QQuickItem *back = named(window, QStringLiteral("barScrollBack"));
+        QQuickItem *forward = named(window, QStringLiteral("barScrollForward"));
+        QVERIFY(back && back->isVisible() && !back->isEnabled());
+        QVERIFY(forward && forward->isVisible() && forward->isEnabled());
+
+        // The wheel: one notch, one badge on and back.
+        QQuickItem *strip = named(window, QStringLiteral("barStrip"));
+        const QPointF firstAt = shown.first()->mapToItem(strip, QPointF(0, 0));
+        wheel(window, strip, -1);
+        QTRY_COMPARE(shown.first()->mapToItem(strip, QPointF(0, 0)), firstAt - (horizontal ? QPointF(50, 0) : QPointF(0, 50)));
+        QVERIFY(back->isEnabled());
+        wheel(window, strip, 1);
+        QTRY_COMPARE(shown.first()->mapToItem(strip, QPointF(0, 0)), firstAt);
+
+        // The arrow at the far end, until it can go no further: the last badge is in sight.
+        for (int i = 0; i < count && forward->isEnabled(); ++i)
+            QTest::mouseClick(window, Qt::LeftButton, {}, forward->mapToScene(QPointF(forward->width() / 2, forward->height() / 2)).toPoint());
+        QVERIFY(!forward->isEnabled());
+        QVERIFY(shownInStrip(window, shown.last()));
+        QVERIFY(!shownInStrip(window, shown.first()));
+        QTest::mouseClick(window, Qt::LeftButton, {}, shown.last()->mapToScene(QPointF(20, 20)).toPoint());
+        QTRY_COMPARE(WindowsFixture::counted("floating_bar_clicks"), 1);
+        QVERIFY(f.store->profiles().last().lastLaunched.has_value());
+        QVERIFY(!f.store->profiles().first().lastLaunched.has_value());
+
+        // The keyboard: the first badge taking the focus scrolls back to it.
+        shown.first()->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(shownInStrip(window, shown.first()));
+
+        // The frame, on the screen, is what the next start restores.
+        window->setPosition(area.topLeft() + (horizontal ? QPoint(10, 300) : QPoint(300, 0)));
+        QTRY_COMPARE(FloatingBarFrame::load(PreferenceStore::current()).value_or(QRect()), window->geometry());
+        const QRect saved = window->geometry();
+        f.bar.reset();
+        f.bar = std::make_unique<FloatingBar>(f.store.get(), f.engine.get());
+        FloatingBar::setInstance(f.bar.get());
+        f.bar->update();
+        QTRY_COMPARE(f.bar->window()->geometry(), saved);
+    }
+
+    // Dragged towards any edge, the bar goes only as far as leaves its grip on the screen.
+    void draggingKeepsTheGripOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<QPoint>("by");
+        QTest::newRow("upright, left") << false << QPoint(-5000, 0);
+        QTest::newRow("upright, right") << false << QPoint(5000, 0);
+        QTest::newRow("upright, down") << false << QPoint(0, 5000);
+        QTest::newRow("upright, up") << false << QPoint(0, -5000);
+        QTest::newRow("across, right and down") << true << QPoint(5000, 5000);
+        QTest::newRow("across, left and up") << true << QPoint(-5000, -5000);
+    }
+    void draggingKeepsTheGripOnTheScreen()
+    {
+        QFETCH(bool, horizontal);
+        QFETCH(QPoint, by);
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.profiles(manyNames(6));
+        f.store->setFloatingBarHorizontal(horizontal);
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->setPosition(800, 300);
+        QTRY_COMPARE(window->position(), QPoint(800, 300));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QQuickItem *grip = named(window, QStringLiteral("barGrip"));
+        QVERIFY(grip);
+        const QPoint start = grip->mapToScene(QPointF(grip->width() / 2, grip->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        // In steps, as a hand drags.
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, start + by * step / 10);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + by);
+        QVERIFY2(area.contains(onScreen(grip)), qPrintable(QDebug::toString(onScreen(grip))));
+        // And no further in than that: the grip sits at the edge it was dragged to.
+        const QRect gripShown = onScreen(grip);
+        if (by.x() < 0)
+            QCOMPARE(gripShown.left(), area.left());
+        if (by.x() > 0)
+            QCOMPARE(gripShown.right(), area.right());
+        if (by.y() < 0)
+            QCOMPARE(gripShown.top(), area.top());
+        if (by.y() > 0)
+            QCOMPARE(gripShown.bottom(), area.bottom());
     }
 
     void clicksAreCountedOutsideDemoMode_data()
@@ -352,5 +508,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(FloatingBarTest)
+int main(int argc, char *argv[])
+{
+    OffscreenScreens screens({QRect(0, 0, 1920, 1080)});
+    QApplication app(argc, argv);
+    FloatingBarTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_floating_bar.moc"

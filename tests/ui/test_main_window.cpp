@@ -9,6 +9,7 @@
 #include "ui/profiles/profile_actions.h"
 #include "ui/theme/fonts.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -734,6 +735,175 @@ private slots:
         QCOMPARE(QFile::exists(scratch.home + QLatin1Char('/') + ProfileHome::markerFileName), !trashed);
         QCOMPARE(QFile::exists(m_home.path() + QStringLiteral("/.local/share/Trash/files/") + folder), trashed);
         QVERIFY(m_store->error().isEmpty());
+    }
+
+    // The colours are one stop of the Tab order, in the detail and in the sheet: Tab lands on
+    // the current colour with its ring, the arrows move along, Space or Return sets; each
+    // swatch says which colour it is and whether it is the one set.
+    void swatchesAreOneTabStop_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("setKey");
+        QTest::newRow("detail, Space") << "detail" << int(Qt::Key_Space);
+        QTest::newRow("sheet, Return") << "sheet" << int(Qt::Key_Return);
+    }
+    void swatchesAreOneTabStop()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, setKey);
+        const bool inSheet = where == QLatin1String("sheet");
+        const auto currentColor = [&] {
+            return inSheet ? sheet()->property("form").value<QObject *>()->property("color").toString()
+                           : rawValue(profile(QStringLiteral("Acme")).color);
+        };
+        QQuickItem *start = nullptr;
+        if (inSheet) {
+            m_store->setShowNewProfile(true);
+            QTRY_VERIFY(sheet());
+            start = childItem(sheet(), QStringLiteral("nameField"));
+        } else {
+            m_store->setSelection(profile(QStringLiteral("Acme")).id);
+            QTRY_VERIFY(detail());
+            start = childItem(detail(), QStringLiteral("detailHeader"));
+        }
+        QVERIFY(start);
+        start->forceActiveFocus(Qt::TabFocusReason);
+        const auto onSwatch = [&] {
+            QQuickItem *focus = m_view->activeFocusItem();
+            return focus && focus->parentItem() && focus->parentItem()->parentItem()
+                   && focus->parentItem()->parentItem()->objectName() == QLatin1String("colorSwatches");
+        };
+        for (int i = 0; i < 40 && !onSwatch(); ++i)
+            QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QVERIFY(onSwatch());
+        const QString before = currentColor();
+        const QStringList colors{"sky", "coral", "violet", "teal", "leaf", "sun", "pink", "ink"};
+        const auto spoken = [&](QQuickItem *item) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+            return face ? face->text(QAccessible::Name) : QString();
+        };
+        QQuickItem *swatch = m_view->activeFocusItem();
+        QString name = before;
+        name[0] = name[0].toUpper();
+        QCOMPARE(spoken(swatch), name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(swatch)->role(), QAccessible::RadioButton);
+        QVERIFY(QAccessible::queryAccessibleInterface(swatch)->state().checked);
+        QQuickItem *ring = nullptr;
+        for (QQuickItem *child : swatch->childItems())
+            if (child->property("shown").isValid())
+                ring = child;
+        QVERIFY(ring && ring->isVisible());
+
+        // Right twice, left once: one colour on from the current one, not set yet.
+        QTest::keyClick(m_view.get(), Qt::Key_Right);
+        QTest::keyClick(m_view.get(), Qt::Key_Right);
+        QTest::keyClick(m_view.get(), Qt::Key_Left);
+        QVERIFY(onSwatch());
+        const QString next = colors.value((colors.indexOf(before) + 1) % colors.size());
+        name = next;
+        name[0] = name[0].toUpper();
+        QCOMPARE(spoken(m_view->activeFocusItem()), name);
+        QVERIFY(!QAccessible::queryAccessibleInterface(m_view->activeFocusItem())->state().checked);
+        QCOMPARE(currentColor(), before);
+        QTest::keyClick(m_view.get(), Qt::Key(setKey));
+        QTRY_COMPARE(currentColor(), next);
+        QVERIFY(m_store->showNewProfile() == inSheet);
+        // One stop: the next Tab leaves the row.
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QVERIFY(!onSwatch());
+        QTest::keyClick(m_view.get(), Qt::Key_Backtab);
+        QVERIFY(onSwatch());
+    }
+
+    // Tab through the detail of a signed-in profile at the smallest window: every stop, down
+    // to Sign out, the floating-bar button and Delete profile below the fold, scrolls into view.
+    void detailKeepsTheFocusedControlInView()
+    {
+        const Profile acme = profile(QStringLiteral("Acme"));
+        AgyAuth auth;
+        auth.loggedIn = true;
+        auth.email = QStringLiteral("me@acme.example");
+        QHash<QUuid, AgyAuth> all = m_store->auth();
+        all.insert(acme.id, auth);
+        m_store->setAuth(all);
+        m_store->setSelection(acme.id);
+        m_view->resize(940, 640);
+        QTRY_VERIFY(detail());
+        QTRY_COMPARE(detail()->height(), 640.0);
+        childItem(detail(), QStringLiteral("detailHeader"))->forceActiveFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 60 && !reached.contains(QStringLiteral("Delete profile")); ++i) {
+            QTest::keyClick(m_view.get(), Qt::Key_Tab);
+            QQuickItem *focus = m_view->activeFocusItem();
+            QVERIFY(focus);
+            if (!detail()->isAncestorOf(focus))
+                continue;
+            const QString text = focus->property("text").toString();
+            reached << text;
+            const QRectF shown = focus->mapRectToItem(detail(), QRectF(0, 0, focus->width(), focus->height()));
+            QTRY_VERIFY2(focus->mapRectToItem(detail(), QRectF(0, 0, focus->width(), focus->height())).top() >= 0
+                             && focus->mapRectToItem(detail(), QRectF(0, 0, focus->width(), focus->height())).bottom() <= detail()->height(),
+                         qPrintable(text + QStringLiteral(" at ") + QDebug::toString(shown)));
+        }
+        for (const char *below : {"Sign out", "Hide from floating bar", "Delete profile"})
+            QVERIFY2(reached.contains(QString::fromLatin1(below)), qPrintable(reached.join(QStringLiteral(", "))));
+    }
+
+    // A long valid name (32 × "W") keeps the sheet 480 wide: the field scrolls its text, the
+    // options wrap anywhere and the Create button cuts its title short, all inside the sheet.
+    void sheetKeepsItsWidthWithALongName()
+    {
+        m_store->setShowNewProfile(true);
+        QTRY_VERIFY(sheet());
+        typeName(QString(32, QLatin1Char('W')));
+        QVERIFY(childItem(sheet(), QStringLiteral("createButton"))->isEnabled());
+        auto *popup = qobject_cast<QQuickItem *>(sheet()->property("contentItem").value<QQuickItem *>()->parentItem());
+        QVERIFY(popup);
+        QTRY_COMPARE(popup->width(), 480.0);
+        const QRectF inside = QRectF(0, 0, popup->width(), popup->height()).adjusted(28 - 0.5, 0, -28 + 0.5, 0);
+        for (const char *name : {"nameField", "optionsCard", "createButton"}) {
+            QQuickItem *item = childItem(sheet(), QString::fromLatin1(name));
+            QVERIFY2(item, name);
+            const auto shown = [&] { return item->mapRectToItem(popup, QRectF(0, 0, item->width(), item->height())); };
+            QTRY_VERIFY2(shown().left() >= inside.left() && shown().right() <= inside.right(),
+                         qPrintable(QString::fromLatin1(name) + QStringLiteral(" at ") + QDebug::toString(shown())));
+        }
+        QStringList out;
+        QQuickItem *card = childItem(sheet(), QStringLiteral("optionsCard"));
+        QTRY_VERIFY2((out.clear(), overflowing(card, card, out), out.isEmpty()), qPrintable(out.join(QLatin1Char('\n'))));
+        // The title as drawn stays inside the button, cut short.
+        QQuickItem *create = childItem(sheet(), QStringLiteral("createButton"));
+        QList<QQuickItem *> todo{create};
+        QQuickItem *label = nullptr;
+        while (!todo.isEmpty()) {
+            QQuickItem *item = todo.takeFirst();
+            if (item->inherits("QQuickText") && item->property("text").toString().startsWith(QStringLiteral("Create")))
+                label = item;
+            todo.append(item->childItems());
+        }
+        QVERIFY(label);
+        const QRectF drawn = label->mapRectToItem(create, QRectF(0, 0, label->property("contentWidth").toReal(), label->height()));
+        QVERIFY2(QRectF(0, 0, create->width(), create->height()).contains(drawn), qPrintable(QDebug::toString(drawn)));
+        QVERIFY(label->property("truncated").toBool());
+    }
+
+    // While agy sessions run, the card keeps its description and lists where they run under it.
+    void agyCardKeepsItsDescriptionWhileSessionsRun()
+    {
+        m_store->setSelection(profile(QStringLiteral("Work")).id);
+        QTRY_VERIFY(detail());
+        QQuickItem *card = shownItem(detail(), QStringLiteral("agyCard"));
+        QVERIFY(card);
+        QQuickItem *sessions = childItem(card, QStringLiteral("runningSessions"));
+        QQuickItem *description = childItem(card, QStringLiteral("agyDescription"));
+        QVERIFY(sessions && description);
+        QTRY_VERIFY(sessions->isVisible());
+        QVERIFY(description->isVisible());
+        QVERIFY(description->property("text").toString().startsWith(QStringLiteral("Every agy session")));
+        const qreal descriptionBottom = description->mapToItem(card, QPointF(0, description->height())).y();
+        QVERIFY(sessions->mapToItem(card, QPointF(0, 0)).y() >= descriptionBottom);
+        QStringList out;
+        QTRY_VERIFY2((out.clear(), overflowing(card, card, out), out.isEmpty()), qPrintable(out.join(QLatin1Char('\n'))));
     }
 
     // A creation the store refuses (a folder of that name that is no profile) keeps the sheet

@@ -1,12 +1,16 @@
 #include "windows_fixture.h"
 
 #include "accessible_names.h"
+#include "offscreen_screens.h"
 
 #include "launch/terminal_app.h"
 #include "platform/autostart.h"
 #include "usage/telemetry.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
+#include <QScreen>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -182,6 +186,60 @@ private slots:
         QTRY_VERIFY(window->isVisible());
     }
 
+    // The window opens on the screen under the pointer, inside its available area (shorter,
+    // its content scrolling, where the screen is lower than the window), and clear of the
+    // floating bar wherever the bar is.
+    void opensOnTheScreenClearOfTheBar_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QPoint>("bar"); // the bar's top-left; none when null
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<bool>("low"); // the screen is lower than the window
+        QTest::newRow("no bar") << QPoint(700, 450) << QPoint() << false << false;
+        QTest::newRow("bar in the middle") << QPoint(700, 450) << QPoint(700, 150) << false << false;
+        QTest::newRow("bar at the left") << QPoint(700, 450) << QPoint(10, 10) << false << false;
+        QTest::newRow("bar across the middle") << QPoint(700, 450) << QPoint(200, 400) << true << false;
+        QTest::newRow("low screen") << QPoint(1900, 300) << QPoint() << false << true;
+        QTest::newRow("low screen, bar in the middle") << QPoint(1900, 300) << QPoint(1900, 100) << false << true;
+    }
+    void opensOnTheScreenClearOfTheBar()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(QPoint, bar);
+        QFETCH(bool, across);
+        QFETCH(bool, low);
+        QCursor::setPos(pointer);
+        if (QCursor::pos() != pointer)
+            QSKIP("this platform does not move the pointer");
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.profiles({"Work", "Acme", "Team", "Home"});
+        f.settings->keepClearOf(f.bar.get());
+        QQuickWindow *barWindow = nullptr;
+        if (!bar.isNull()) {
+            f.store->setFloatingBarHorizontal(across);
+            f.store->setFloatingBar(true);
+            f.bar->update();
+            barWindow = f.bar->window();
+            QVERIFY(QTest::qWaitForWindowExposed(barWindow));
+            barWindow->setPosition(bar);
+            QTRY_COMPARE(barWindow->position(), bar);
+        }
+        f.settings->show();
+        QQuickWindow *window = f.settings->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QScreen *screen = QGuiApplication::screenAt(pointer);
+        QVERIFY(screen);
+        const QRect area = screen->availableGeometry();
+        QTRY_VERIFY2(area.contains(window->frameGeometry()), qPrintable(QDebug::toString(window->frameGeometry())));
+        if (low)
+            QCOMPARE(window->frameGeometry().height(), area.height());
+        else
+            QCOMPARE(window->height(), 680);
+        if (barWindow)
+            QVERIFY2(!window->frameGeometry().intersects(barWindow->geometry()),
+                     qPrintable(QDebug::toString(window->frameGeometry()) + QDebug::toString(barWindow->geometry())));
+    }
+
     void everyControlIsNamed()
     {
         WindowsFixture f(WindowsFixture::Mode::demo);
@@ -192,5 +250,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(SettingsWindowTest)
+int main(int argc, char *argv[])
+{
+    // A laptop's screen and, right of it, a low one.
+    OffscreenScreens screens({QRect(0, 0, 1440, 900), QRect(1440, 0, 1024, 600)});
+    QApplication app(argc, argv);
+    SettingsWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_settings_window.moc"

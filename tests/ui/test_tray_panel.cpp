@@ -1,7 +1,11 @@
 #include "windows_fixture.h"
 
 #include "accessible_names.h"
+#include "offscreen_screens.h"
 
+#include "ui/tray/panel_placement.h"
+
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -177,6 +181,89 @@ private slots:
         QVERIFY(f.tray->noticeDue());
     }
 
+    // 25 profiles on a 1920 × 1080 screen, the tray icon at its top or bottom edge: the panel
+    // opens beside the icon without covering it, fits the room there, keeps its header and
+    // footer in view and scrolls its rows, so the last profile and Quit can be reached.
+    void manyProfilesScrollBesideTheIcon_data()
+    {
+        QTest::addColumn<QRect>("icon");
+        QTest::newRow("tray at the top") << QRect(1880, 2, 24, 24);
+        QTest::newRow("tray at the bottom") << QRect(1880, 1054, 24, 24);
+    }
+    void manyProfilesScrollBesideTheIcon()
+    {
+        QFETCH(QRect, icon);
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        QStringList names;
+        for (int i = 1; i <= 24; ++i)
+            names << QStringLiteral("P%1").arg(i);
+        f.profiles(names);
+        f.store->setDesktopInstalled(false);
+        f.tray->showPanelAgainst(icon);
+        QQuickWindow *window = f.tray->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(area.size(), QSize(1920, 1080));
+        QTRY_VERIFY2(area.contains(window->geometry()), qPrintable(QDebug::toString(window->geometry())));
+        QVERIFY2(!window->geometry().intersects(icon), qPrintable(QDebug::toString(window->geometry())));
+        // Against the icon: within a few points of it.
+        QVERIFY(icon.top() > area.center().y() ? window->geometry().bottom() >= icon.top() - 8
+                                               : window->geometry().top() <= icon.bottom() + 8);
+        QVERIFY(window->height() > 600);
+
+        const QRect inside(QPoint(0, 0), window->size());
+        QQuickItem *quit = nullptr;
+        for (QQuickItem *button : named(window, "quitButton"))
+            quit = button;
+        QVERIFY(quit);
+        QVERIFY(inside.contains(quit->mapRectToScene(QRectF(0, 0, quit->width(), quit->height())).toAlignedRect()));
+
+        QQuickItem *rows = named(window, "panelRowsView").value(0);
+        QVERIFY(rows);
+        const QRect rowsShown = rows->mapRectToScene(QRectF(0, 0, rows->width(), rows->height())).toAlignedRect();
+        QVERIFY(inside.contains(rowsShown));
+        QVERIFY(named(window, "panelScrollBar").value(0));
+        QQuickItem *last = named(window, "terminalButton").constLast();
+        const auto lastShown = [&] {
+            return rowsShown.contains(last->mapRectToScene(QRectF(0, 0, last->width(), last->height())).toAlignedRect());
+        };
+        QVERIFY(!lastShown());
+        // Scrolled to the end (the wheel's flick is Flickable's own), the last row is in view.
+        rows->setProperty("contentY", rows->property("contentHeight").toReal() - rows->height());
+        QTRY_VERIFY(lastShown());
+        click(window, last);
+        QCOMPARE(WindowsFixture::counted("agy_opens"), 1);
+        QVERIFY(f.store->profiles().last().lastLaunched.has_value());
+    }
+
+    // The panel beside a tray strip along any edge, never over it.
+    void placedBesideTheStrip_data()
+    {
+        QTest::addColumn<QRect>("icon");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("expected");
+        QTest::addColumn<int>("maxHeight");
+        QTest::newRow("strip at the top") << QRect(1880, 2, 24, 24) << QRect(0, 28, 1920, 1052)
+                                          << QRect(QPoint(1600, 30), QSize(320, 1050)) << 1050;
+        QTest::newRow("strip at the bottom") << QRect(1880, 1054, 24, 24) << QRect(0, 0, 1920, 1052)
+                                             << QRect(QPoint(1600, 0), QSize(320, 1050)) << 1050;
+        QTest::newRow("strip on the left") << QRect(2, 500, 24, 24) << QRect(28, 0, 1892, 1080)
+                                           << QRect(QPoint(30, 0), QSize(320, 1080)) << 1080;
+        QTest::newRow("short list, strip at the top") << QRect(900, 2, 24, 24) << QRect(0, 28, 1920, 1052)
+                                                      << QRect(QPoint(751, 30), QSize(320, 300)) << 1050;
+    }
+    void placedBesideTheStrip()
+    {
+        QFETCH(QRect, icon);
+        QFETCH(QRect, area);
+        QFETCH(QRect, expected);
+        QFETCH(int, maxHeight);
+        const int natural = expected.height() == 300 ? 300 : 1328;
+        const PanelPlacement placed = panelPlacement(icon, QSize(320, natural), area);
+        QCOMPARE(placed.maxHeight, maxHeight);
+        QCOMPARE(QRect(placed.topLeft, QSize(320, std::min(natural, placed.maxHeight))), expected);
+    }
+
     void escapeClosesThePanel()
     {
         WindowsFixture f(WindowsFixture::Mode::demo);
@@ -199,5 +286,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(TrayPanelTest)
+int main(int argc, char *argv[])
+{
+    OffscreenScreens screens({QRect(0, 0, 1920, 1080)});
+    QApplication app(argc, argv);
+    TrayPanelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_tray_panel.moc"

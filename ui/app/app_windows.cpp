@@ -21,7 +21,9 @@ AppWindows::AppWindows(ProfileStore *store, QQmlApplicationEngine *engine, AppSh
     connect(&m_bar, &FloatingBar::openMainRequested, shell, &AppShell::showMainWindow);
     connect(&m_tray, &TrayPanel::openMainRequested, shell, &AppShell::showMainWindow);
     connect(&m_tray, &TrayPanel::quitRequested, shell, &AppShell::quit);
+    connect(&m_bar, &FloatingBar::quitRequested, shell, &AppShell::quit);
     connect(shell, &AppShell::settingsRequested, &m_settings, &SettingsWindow::show);
+    m_settings.keepClearOf(&m_bar);
 }
 
 AppWindows::~AppWindows() = default;

@@ -19,6 +19,11 @@ QList<BarMenuEntry> entries(const ProfileStore &store)
         menu.append({QStringLiteral("Show in Bar"), Action::none, {}, hidden});
     menu.append({QStringLiteral("Open Tandrel"), Action::openMain});
     menu.append({QStringLiteral("Hide Floating Bar"), Action::hideBar});
+    // Without a tray and with the main window closed, the bar is the only way to the app.
+    BarMenuEntry divider;
+    divider.divider = true;
+    menu.append(divider);
+    menu.append({QStringLiteral("Quit"), Action::quit});
     return menu;
 }
 

@@ -20,7 +20,8 @@ struct BarMenuEntry {
         showInBar,
         flipOrientation,
         openMain,
-        hideBar
+        hideBar,
+        quit
     };
     QString text;
     Action action = Action::none;
@@ -33,7 +34,7 @@ struct BarMenuEntry {
 
 namespace BarMenu {
 
-// The menu of the bar's background: orientation, hidden profiles, the main window, off.
+// The menu of the bar's background: orientation, hidden profiles, the main window, off, quit.
 QList<BarMenuEntry> entries(const ProfileStore &store);
 
 // A badge's menu: what opens or quits the profile's programs, hiding it, then the bar's menu.

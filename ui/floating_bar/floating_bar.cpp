@@ -115,8 +115,9 @@ void FloatingBar::build()
     connect(root, &QQuickItem::implicitHeightChanged, this, [this] { QTimer::singleShot(0, this, &FloatingBar::fit); });
     connect(view, &QWindow::xChanged, this, [this] { if (!m_placing) m_saveFrame.start(); });
     connect(view, &QWindow::yChanged, this, [this] { if (!m_placing) m_saveFrame.start(); });
-    // Screens that come, go or change their panels may leave the bar hanging off the edge.
-    const auto keep = [this] { QTimer::singleShot(0, this, &FloatingBar::keepOnScreen); };
+    // Screens that come, go or change their panels may leave the bar hanging off the edge,
+    // or longer than the room there is.
+    const auto keep = [this] { QTimer::singleShot(0, this, &FloatingBar::fit); };
     connect(view, &QWindow::screenChanged, this, keep);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, keep](QScreen *screen) {
         connect(screen, &QScreen::availableGeometryChanged, this, keep);
@@ -131,16 +132,37 @@ void FloatingBar::fit()
 {
     if (!m_view || !m_view->rootObject())
         return;
+    setRoom();
     const QQuickItem *root = m_view->rootObject();
     const QSize size(qCeil(root->implicitWidth()), qCeil(root->implicitHeight()));
-    if (size.isEmpty() || size == m_view->size())
+    if (size.isEmpty())
         return;
-    const QPoint topLeft = m_view->position();
-    m_placing = true;
-    m_view->resize(size);
-    m_view->setPosition(topLeft);
-    m_placing = false;
+    if (size != m_view->size()) {
+        const QPoint topLeft = m_view->position();
+        m_placing = true;
+        m_view->resize(size);
+        m_view->setPosition(topLeft);
+        m_placing = false;
+    }
     keepOnScreen();
+}
+
+void FloatingBar::setRoom()
+{
+    QQuickItem *root = m_view->rootObject();
+    const std::optional<QRect> area = FloatingBarFrame::areaOf(m_view->geometry(), availableAreas(), primaryArea());
+    if (!area)
+        return;
+    root->setProperty("roomWidth", area->width());
+    root->setProperty("roomHeight", area->height());
+}
+
+QRect FloatingBar::gripRect() const
+{
+    const QQuickItem *grip = m_view ? m_view->rootObject()->findChild<QQuickItem *>(QStringLiteral("barGrip")) : nullptr;
+    if (!grip)
+        return QRect(QPoint(0, 0), m_view ? m_view->size() : QSize());
+    return grip->mapRectToScene(QRectF(0, 0, grip->width(), grip->height())).toAlignedRect();
 }
 
 void FloatingBar::keepOnScreen()
@@ -164,8 +186,9 @@ void FloatingBar::place()
     m_placing = true;
     m_view->setPosition(FloatingBarFrame::placement(saved, m_view->size(), availableAreas(), primaryArea()));
     m_placing = false;
-    // The saved frame may be of another size than the bar has now.
-    keepOnScreen();
+    // The saved frame may be of another size than the bar has now, or lie on a screen with
+    // another room.
+    fit();
 }
 
 void FloatingBar::click(const QString &profileId)
@@ -192,16 +215,25 @@ void FloatingBar::showMenu(const QString &profileId, QQuickItem *at)
     menu->popup(at ? at->mapToGlobal(QPointF(0, at->height())).toPoint() : QCursor::pos());
 }
 
-bool FloatingBar::startMove()
+bool FloatingBar::startMove(QPointF pointer)
 {
     hideToolTip();
-    return m_view && m_view->startSystemMove();
+    if (!m_view)
+        return true;
+    m_dragPointer = pointer;
+    m_dragFrom = m_view->position();
+    // A Wayland client cannot place its windows: there only the compositor can move the bar.
+    // Elsewhere the bar follows the pointer itself, so it can keep its grip on a screen.
+    return QGuiApplication::platformName() == QLatin1String("wayland") && m_view->startSystemMove();
 }
 
-void FloatingBar::moveBy(double dx, double dy)
+void FloatingBar::moveWith(QPointF pointer)
 {
-    if (m_view)
-        m_view->setPosition(m_view->position() + QPoint(qRound(dx), qRound(dy)));
+    if (!m_view)
+        return;
+    const QPoint wanted = m_dragFrom + (pointer - m_dragPointer).toPoint();
+    const QRect frame(wanted, m_view->size());
+    m_view->setPosition(FloatingBarFrame::keptGripOnScreen(frame, gripRect(), availableAreas(), primaryArea()));
 }
 
 void FloatingBar::showToolTip(const QString &text, QQuickItem *item)
@@ -262,6 +294,9 @@ void FloatingBar::perform(const BarMenuEntry &entry)
         return;
     case Action::hideBar:
         m_store->setFloatingBar(false);
+        return;
+    case Action::quit:
+        emit quitRequested();
         return;
     default:
         break;

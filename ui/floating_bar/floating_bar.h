@@ -46,9 +46,11 @@ public:
     // The badge's menu for a profile id, the bar's own menu for an empty one, at the pointer
     // or below `at`.
     Q_INVOKABLE void showMenu(const QString &profileId, QQuickItem *at = nullptr);
-    // Drag by the background: false when the window system cannot move it for us.
-    Q_INVOKABLE bool startMove();
-    Q_INVOKABLE void moveBy(double dx, double dy);
+    // Drag by the background, from the pointer's place on the screen: true when the window
+    // system moves the bar, false when the bar is to follow moveWith() instead.
+    Q_INVOKABLE bool startMove(QPointF pointer);
+    // Follows the pointer, keeping the grip on a screen.
+    Q_INVOKABLE void moveWith(QPointF pointer);
     Q_INVOKABLE void showToolTip(const QString &text, QQuickItem *item);
     Q_INVOKABLE void hideToolTip();
 
@@ -56,6 +58,7 @@ public:
 
 signals:
     void openMainRequested();
+    void quitRequested();
 
 private:
     void show();
@@ -63,6 +66,9 @@ private:
     void fit();
     void place();
     void keepOnScreen();
+    // Tells the view the room on the bar's screen, which bounds its length.
+    void setRoom();
+    QRect gripRect() const;
 
     QPointer<ProfileStore> m_store;
     QPointer<QQmlEngine> m_engine;
@@ -70,4 +76,6 @@ private:
     QPointer<QLabel> m_tip;
     QTimer m_saveFrame;
     bool m_placing = false;
+    QPointF m_dragPointer;
+    QPoint m_dragFrom;
 };

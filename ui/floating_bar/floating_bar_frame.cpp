@@ -3,6 +3,7 @@
 #include "core/preference_store.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace FloatingBarFrame {
 
@@ -55,7 +56,7 @@ QPoint placement(const std::optional<QRect> &saved, const QSize &size, const QLi
     return QPoint(0, 0);
 }
 
-QPoint keptInside(const QRect &frame, const QList<QRect> &areas, const std::optional<QRect> &primary)
+std::optional<QRect> areaOf(const QRect &frame, const QList<QRect> &areas, const std::optional<QRect> &primary)
 {
     std::optional<QRect> area;
     for (const QRect &candidate : areas)
@@ -76,12 +77,41 @@ QPoint keptInside(const QRect &frame, const QList<QRect> &areas, const std::opti
     }
     if (!area)
         area = primary;
+    return area;
+}
+
+QPoint keptInside(const QRect &frame, const QList<QRect> &areas, const std::optional<QRect> &primary)
+{
+    const std::optional<QRect> area = areaOf(frame, areas, primary);
     if (!area)
         return frame.topLeft();
     // A bar larger than the area keeps its left and top edges on it.
     const int x = std::max(area->left(), std::min(frame.x(), area->x() + area->width() - frame.width()));
     const int y = std::max(area->top(), std::min(frame.y(), area->y() + area->height() - frame.height()));
     return QPoint(x, y);
+}
+
+QPoint keptGripOnScreen(const QRect &frame, const QRect &grip, const QList<QRect> &areas, const std::optional<QRect> &primary)
+{
+    const QRect shown = grip.translated(frame.topLeft());
+    const QPoint centre = shown.center();
+    std::optional<QRect> area;
+    qint64 nearest = std::numeric_limits<qint64>::max();
+    for (const QRect &candidate : areas) {
+        const qint64 dx = std::max({candidate.left() - centre.x(), 0, centre.x() - candidate.right()});
+        const qint64 dy = std::max({candidate.top() - centre.y(), 0, centre.y() - candidate.bottom()});
+        if (dx * dx + dy * dy < nearest) {
+            nearest = dx * dx + dy * dy;
+            area = candidate;
+        }
+    }
+    if (!area)
+        area = primary;
+    if (!area)
+        return frame.topLeft();
+    const int x = std::max(area->left(), std::min(shown.x(), area->x() + area->width() - shown.width()));
+    const int y = std::max(area->top(), std::min(shown.y(), area->y() + area->height() - shown.height()));
+    return frame.topLeft() + QPoint(x - shown.x(), y - shown.y());
 }
 
 QPoint toolTipPlace(const QRect &bar, const QRect &badge, const QSize &tip, bool horizontal, const QRect &screen)

@@ -103,6 +103,11 @@ ApplicationWindow {
         sequence: "Ctrl+,"
         onActivated: AppShell.showSettings()
     }
+    // As the window's close button: hidden while the tray or the bar keeps the app, else quit.
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: window.close()
+    }
     Shortcut {
         sequence: "Ctrl+Q"
         context: Qt.ApplicationShortcut

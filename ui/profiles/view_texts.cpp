@@ -32,6 +32,13 @@ QStringList ViewTexts::colors()
     return raw;
 }
 
+QString ViewTexts::colorName(const QString &raw)
+{
+    if (raw.isEmpty())
+        return raw;
+    return raw.front().toUpper() + raw.mid(1);
+}
+
 QString ViewTexts::displayPath(const QString &path)
 {
     return ProfileTexts::displayPath(path);

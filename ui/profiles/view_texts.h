@@ -29,6 +29,10 @@ public:
     // Every colour's raw value, in the order the pickers show them.
     static QStringList colors();
 
+    // A colour's name as said to the user ("Sky" for "sky").
+    Q_INVOKABLE static QString colorName(const QString &raw);
+    // Its place in colors(); -1 for no colour.
+    Q_INVOKABLE static int colorIndex(const QString &raw) { return colors().indexOf(raw); }
     Q_INVOKABLE static QString displayPath(const QString &path);
     Q_INVOKABLE static QString deleteMessage(const QString &home);
     Q_INVOKABLE static QUrl fileUrl(const QString &path);

@@ -6,12 +6,19 @@
 #include "core/profile_store.h"
 #include "launch/terminal_app.h"
 #include "ui/app/side_window.h"
+#include "ui/floating_bar/floating_bar.h"
 #include "usage/telemetry.h"
 
 #include <QQmlEngine>
 #include <QDesktopServices>
 #include <QJSEngine>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QQuickView>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
 
 namespace {
 const QString shareUsageKey = QStringLiteral("telemetry.enabled");
@@ -43,17 +50,72 @@ void SettingsWindow::show()
              .resizeMode = QQuickView::SizeRootObjectToView});
         if (!view)
             return;
-        view->setMinimumSize(QSize(440, 680));
+        // As tall as 680 where the screen allows it, shorter (its content scrolls) where not.
+        view->setMinimumSize(QSize(440, 240));
         view->setMaximumSize(QSize(440, 680));
         view->resize(440, 680);
         m_view = view;
+        // The window manager's frame is known only once the window is on screen: placed
+        // again with it, so the frame too lies on the screen.
+        connect(view, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible)
+                QTimer::singleShot(0, this, [this] {
+                    if (m_view && m_view->frameMargins() != m_placedWithFrame)
+                        place();
+                });
+        });
     } else {
         // Installed terminals may have changed since the window was built.
         emit terminalEntriesChanged();
     }
+    if (!m_view->isVisible())
+        place();
     m_view->show();
     m_view->raise();
     m_view->requestActivate();
+}
+
+void SettingsWindow::place()
+{
+    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = m_view->frameMargins();
+    m_placedWithFrame = frame;
+    const int height = std::clamp(area.height() - frame.top() - frame.bottom(), m_view->minimumHeight(), 680);
+    m_view->resize(440, height);
+    QRect centred(QPoint(0, 0), QSize(440 + frame.left() + frame.right(), height + frame.top() + frame.bottom()));
+    centred.moveCenter(area.center());
+    const auto inArea = [&area](QRect rect) {
+        rect.moveLeft(std::clamp(rect.left(), area.left(), std::max(area.left(), area.right() + 1 - rect.width())));
+        rect.moveTop(std::clamp(rect.top(), area.top(), std::max(area.top(), area.bottom() + 1 - rect.height())));
+        return rect;
+    };
+    QRect outer = inArea(centred);
+    const QQuickWindow *bar = m_bar ? m_bar->window() : nullptr;
+    if (bar && bar->isVisible() && bar->geometry().intersects(outer)) {
+        // Beside, above or below the bar, whichever stays nearest the middle.
+        const QRect barFrame = bar->geometry();
+        constexpr int gap = 12;
+        QList<QRect> sides(4, centred);
+        sides[0].moveRight(barFrame.left() - gap);
+        sides[1].moveLeft(barFrame.right() + gap);
+        sides[2].moveBottom(barFrame.top() - gap);
+        sides[3].moveTop(barFrame.bottom() + gap);
+        int nearest = std::numeric_limits<int>::max();
+        for (const QRect &side : sides) {
+            const QRect placed = inArea(side);
+            const int distance = (placed.center() - centred.center()).manhattanLength();
+            if (!placed.intersects(barFrame) && distance < nearest) {
+                nearest = distance;
+                outer = placed;
+            }
+        }
+    }
+    m_view->setFramePosition(outer.topLeft());
 }
 
 QVariantList SettingsWindow::terminalEntries() const

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/app/qml_instance.h"
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class FloatingBar;
 class ProfileStore;
 class QJSEngine;
 class QQmlEngine;
@@ -35,6 +37,8 @@ public:
 
     Q_INVOKABLE void show();
     QQuickWindow *window() const;
+    // The window opens clear of the bar, where there is room for it.
+    void keepClearOf(FloatingBar *bar) { m_bar = bar; }
 
     // The four terminals in their order, each {raw, label}; a terminal that is not installed
     // reads "<name>  (not installed)" and can still be chosen.
@@ -53,5 +57,11 @@ signals:
 private:
     QPointer<ProfileStore> m_store;
     QPointer<QQmlEngine> m_engine;
+    // On the available area of the screen under the pointer, as tall as it allows (the
+    // content scrolls), and beside the floating bar rather than under it.
+    void place();
+
     QQuickView *m_view = nullptr;
+    QPointer<FloatingBar> m_bar;
+    QMargins m_placedWithFrame;
 };

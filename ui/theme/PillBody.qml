@@ -3,7 +3,8 @@ import Tandrel
 
 // What a pill button draws: the capsule in its kind's colours with a 2-wide ink border and
 // the label (optionally with a symbol before it), lifted 2 while hovered, pushed 1 down while
-// pressed, at 0.4 opacity while disabled. Hover changes spring, presses ease out in 0.08 s.
+// pressed, at 0.4 opacity while disabled; with `cutShort`, a label too long for the room
+// given is cut short. Hover changes spring, presses ease out in 0.08 s.
 Item {
     id: body
 
@@ -16,6 +17,8 @@ Item {
     property bool hovered: false
     property bool pressed: false
     property bool enabled: true
+    // The label is cut short when the pill is given less room than it needs.
+    property bool cutShort: false
 
     readonly property color backgroundColor: kind === "ink" ? Theme.ink
                                              : kind === "color" ? fill
@@ -23,7 +26,9 @@ Item {
     readonly property color textColor: kind === "ink" ? Theme.paper : kind === "color" ? fg : Theme.ink
     property real offset: 0
 
-    implicitWidth: label.implicitWidth + 2.6 * size
+    // The symbol and the space after it, when there is one.
+    readonly property real symbolWidth: symbol === "" ? 0 : symbolItem.width + (text !== "" ? label.spacing : 0)
+    implicitWidth: (cutShort ? naturalLabel.implicitWidth + symbolWidth : label.implicitWidth) + 2.6 * size
     implicitHeight: label.implicitHeight + 1.56 * size
     opacity: enabled ? 1 : 0.4
 
@@ -69,6 +74,7 @@ Item {
             spacing: 0.45 * body.size
 
             Symbol {
+                id: symbolItem
                 anchors.verticalCenter: parent.verticalCenter
                 visible: body.symbol !== ""
                 name: body.symbol
@@ -76,11 +82,24 @@ Item {
                 color: body.textColor
             }
             Text {
+                id: labelText
+                objectName: "pillLabel"
                 anchors.verticalCenter: parent.verticalCenter
+                width: body.cutShort ? Math.max(0, Math.min(naturalLabel.implicitWidth, body.width - 2.6 * body.size - body.symbolWidth))
+                                     : implicitWidth
+                elide: Text.ElideRight
                 text: body.text
                 font: Theme.font(Theme.boldFace, body.size)
                 color: body.textColor
             }
         }
+    }
+
+    // The label's full width, measured apart from the label the pill may cut short.
+    Text {
+        id: naturalLabel
+        visible: false
+        text: body.text
+        font: Theme.font(Theme.boldFace, body.size)
     }
 }

@@ -14,6 +14,8 @@ T.Button {
     property color fill: Theme.card // background of kind "color"
     property color fg: Theme.ink // foreground of kind "color"
     property string symbol
+    // Cuts the label short when a layout gives the pill less room than it needs.
+    property bool cutShort: false
 
     Layout.fillWidth: fullWidth
     implicitWidth: implicitBackgroundWidth
@@ -30,6 +32,7 @@ T.Button {
         fg: control.fg
         text: control.text
         symbol: control.symbol
+        cutShort: control.cutShort
         hovered: control.hovered
         pressed: control.down
         enabled: control.enabled

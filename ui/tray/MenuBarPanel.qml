@@ -4,9 +4,18 @@ import QtQuick.Layouts
 import Tandrel
 
 // The tray's panel: how many profiles have something running, every profile with its
-// sign-in and buttons to open it, then the main window, the floating bar and Quit.
+// sign-in and buttons to open it, then the main window, the floating bar and Quit. No taller
+// than `maxHeight` (the room beside the tray icon, set by the controller): past that the
+// rows scroll between the header and the footer.
 Rectangle {
     id: panel
+
+    property real maxHeight: Infinity
+    readonly property real naturalHeight: header.height + footer.height + 4 + rowsColumn.implicitHeight
+    // At least one row stays in sight, however little room there is.
+    readonly property real rowsHeight: Math.max(Math.min(rowsColumn.implicitHeight, 60),
+                                                Math.min(rowsColumn.implicitHeight,
+                                                         maxHeight - header.height - footer.height - 4))
 
     width: 320
     implicitWidth: 320
@@ -26,6 +35,7 @@ Rectangle {
         width: parent.width
 
         RowLayout {
+            id: header
             x: 16
             width: parent.width - 32
             height: implicitHeight + 14 + 10
@@ -47,16 +57,34 @@ Rectangle {
             height: 2
             color: Theme.ink
         }
-        Column {
-            x: 8
-            width: parent.width - 16
-            topPadding: 8
-            bottomPadding: 8
-            spacing: 2
-            Repeater {
-                objectName: "panelRows"
-                model: profiles
-                delegate: MenuBarRow {}
+        Flickable {
+            id: rows
+            objectName: "panelRowsView"
+            width: parent.width
+            height: panel.rowsHeight
+            readonly property bool scrolls: contentHeight > height
+            contentWidth: width
+            contentHeight: rowsColumn.implicitHeight
+            clip: scrolls
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                objectName: "panelScrollBar"
+                policy: rows.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            Column {
+                id: rowsColumn
+                x: 8
+                // Clear of the scroll bar while there is one.
+                width: rows.width - 16 - (rows.scrolls ? 8 : 0)
+                topPadding: 8
+                bottomPadding: 8
+                spacing: 2
+                Repeater {
+                    objectName: "panelRows"
+                    model: profiles
+                    delegate: MenuBarRow {}
+                }
             }
         }
         Rectangle {
@@ -65,6 +93,7 @@ Rectangle {
             color: Theme.ink
         }
         RowLayout {
+            id: footer
             x: 12
             width: parent.width - 24
             height: implicitHeight + 24
@@ -87,6 +116,7 @@ Rectangle {
             }
             Item { Layout.fillWidth: true }
             PillButton {
+                objectName: "quitButton"
                 text: "Quit"
                 kind: "ghost"
                 size: 12

@@ -4,6 +4,7 @@
 #include "core/profile_store.h"
 #include "ui/app/side_window.h"
 #include "ui/profiles/profile_texts.h"
+#include "ui/tray/panel_placement.h"
 #include "ui/tray/tray_icon_image.h"
 #include "usage/telemetry.h"
 
@@ -15,6 +16,7 @@
 #include <QQuickView>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QtMath>
 
 namespace {
 const QString noticeKey = QStringLiteral("tray.noticeShown");
@@ -157,26 +159,31 @@ void TrayPanel::place()
     placeAtAnchor();
 }
 
+void TrayPanel::showPanelAgainst(const QRect &anchor)
+{
+    showPanel();
+    if (!m_view)
+        return;
+    m_anchor = anchor;
+    placeAtAnchor();
+}
+
 void TrayPanel::placeAtAnchor()
 {
     if (!m_view || !m_anchor.isValid())
         return;
     const QRect from = m_anchor;
-    const QPoint anchor = from.center();
-    const QScreen *screen = QGuiApplication::screenAt(anchor);
+    const QScreen *screen = QGuiApplication::screenAt(from.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = m_view->size();
-    // Below the icon when it sits in the upper half of the screen, above it otherwise.
-    const bool below = anchor.y() <= area.center().y();
-    const int edge = below ? from.bottom() + 4 : from.top() - 4;
-    QPoint corner(anchor.x() - size.width() / 2, below ? edge : edge - size.height());
-    corner.setX(std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-    corner.setY(std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
-    m_view->setPosition(corner);
+    QQuickItem *root = m_view->rootObject();
+    const QSize natural(m_view->width(), qCeil(root->property("naturalHeight").toReal()));
+    const PanelPlacement placed = panelPlacement(from, natural, screen->availableGeometry());
+    // Taller than the room beside the icon: the rows scroll, header and footer stay.
+    root->setProperty("maxHeight", placed.maxHeight);
+    m_view->setPosition(placed.topLeft);
 }
 
 void TrayPanel::count()

@@ -48,6 +48,9 @@ public:
 
     Q_INVOKABLE void showPanel();
     Q_INVOKABLE void hidePanel();
+    // Shown against a place on the screen other than the icon's (the icon's as the tray
+    // reports it, in tests).
+    void showPanelAgainst(const QRect &anchor);
     void toggle();
 
     // Clicks in the panel: each counts as a tray click, then opens.

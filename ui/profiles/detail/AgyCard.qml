@@ -105,7 +105,15 @@ InkCard {
                 }
             }
         }
-        // While sessions run, where they run takes the description's place.
+        Text {
+            objectName: "agyDescription"
+            Layout.fillWidth: true
+            text: "Every agy session of this profile runs with its own sign-in and conversations, next to any other profile. Your git, gh and shell setup come along."
+            wrapMode: Text.Wrap
+            font: Theme.font(Theme.bodyFace, 12.5)
+            color: Theme.muted
+        }
+        // While sessions run, where they run, under the description; the card grows for them.
         ColumnLayout {
             objectName: "runningSessions"
             Layout.fillWidth: true
@@ -174,14 +182,6 @@ InkCard {
                 color: Theme.muted
             }
         }
-        Text {
-            Layout.fillWidth: true
-            visible: card.entry.sessionRows.length === 0
-            text: "Every agy session of this profile runs with its own sign-in and conversations, next to any other profile. Your git, gh and shell setup come along."
-            wrapMode: Text.Wrap
-            font: Theme.font(Theme.bodyFace, 12.5)
-            color: Theme.muted
-        }
         Item { Layout.fillHeight: true }
         // Wraps onto a second line where the card is too narrow for one.
         Flow {
@@ -209,8 +209,17 @@ InkCard {
     FolderDialog {
         id: folderDialog
         objectName: "folderChooser"
+        title: "Where agy starts for " + card.entry.name
         acceptLabel: "Start here"
         currentFolder: ViewTexts.fileUrl(card.folder === "" ? card.entry.home : card.folder)
+        // Qt's chooser offers only a folder inside the one it shows, so in a folder without
+        // any it has nothing to offer: there the folder shown is the choice.
+        function offerShownFolder() {
+            if (visible && ViewTexts.localPath(selectedFolder) === "")
+                selectedFolder = currentFolder
+        }
+        onCurrentFolderChanged: offerShownFolder()
+        onVisibleChanged: offerShownFolder()
         // A cancelled dialog leaves the folder as it was.
         onAccepted: card.folderChosen(ViewTexts.localPath(selectedFolder))
     }

@@ -17,20 +17,13 @@ RowLayout {
         text: "Color"
         color: Theme.muted
     }
-    Row {
+    SwatchRow {
+        objectName: "colorSwatches"
         spacing: 8
-        Repeater {
-            model: ViewTexts.colors
-            delegate: Swatch {
-                id: swatch
-                required property string modelData
-                colorName: swatch.modelData
-                current: swatch.modelData === colorRow.entry.color
-                diameter: 22
-                currentScale: 1.12
-                onChosen: ProfileActions.setColor(colorRow.entry.profileId, swatch.modelData)
-            }
-        }
+        current: colorRow.entry.color
+        diameter: 22
+        currentScale: 1.12
+        onChosen: colorName => ProfileActions.setColor(colorRow.entry.profileId, colorName)
     }
     Item { Layout.fillWidth: true }
     PillButton {

@@ -26,6 +26,28 @@ Item {
         onActivated: detail.openMain()
     }
 
+    // Whatever takes the keyboard focus in the detail scrolls into view, its focus ring and a
+    // little room around it included.
+    readonly property Item focusedItem: Window.activeFocusItem
+    onFocusedItemChanged: reveal(focusedItem)
+    function reveal(item) {
+        const flick = scroll.contentItem as Flickable
+        if (!item || !flick)
+            return
+        let inside = item.parent
+        while (inside && inside !== flick.contentItem)
+            inside = inside.parent
+        if (!inside)
+            return
+        const margin = 16
+        const shown = item.mapToItem(flick.contentItem, 0, 0, item.width, item.height)
+        if (shown.y - margin < flick.contentY)
+            flick.contentY = Math.max(0, shown.y - margin)
+        else if (shown.y + shown.height + margin > flick.contentY + flick.height)
+            flick.contentY = Math.min(Math.max(0, flick.contentHeight - flick.height),
+                                      shown.y + shown.height + margin - flick.height)
+    }
+
     ScrollView {
         id: scroll
         anchors.fill: parent

@@ -116,23 +116,17 @@ Popup {
             }
         }
 
-        Row {
+        SwatchRow {
+            objectName: "colorSwatches"
             spacing: 10
-            Repeater {
-                model: ViewTexts.colors
-                delegate: Swatch {
-                    id: swatch
-                    required property string modelData
-                    colorName: swatch.modelData
-                    current: swatch.modelData === sheet.form.color
-                    diameter: 28
-                    currentScale: 1.15
-                    onChosen: sheet.form.color = swatch.modelData
-                }
-            }
+            current: sheet.form.color
+            diameter: 28
+            currentScale: 1.15
+            onChosen: colorName => sheet.form.color = colorName
         }
 
         InkCard {
+            objectName: "optionsCard"
             Layout.fillWidth: true
             fill: Theme.card
             radius: 18
@@ -172,6 +166,7 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             PillButton {
+                Layout.minimumWidth: implicitWidth
                 kind: "ghost"
                 size: 14
                 text: "Cancel"
@@ -182,6 +177,13 @@ Popup {
             PillButton {
                 id: createButton
                 objectName: "createButton"
+                // All its title while there is room, cut short where a long name leaves none.
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                // Whole points: the layout rounds, and a title a fraction too wide is cut short.
+                Layout.preferredWidth: Math.ceil(implicitWidth)
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                cutShort: true
                 kind: "ink"
                 size: 14
                 symbol: sheet.form.busy ? "arrow.clockwise" : ""

@@ -1,7 +1,8 @@
 import QtQuick
 import Tandrel
 
-// A round colour choice; the current one is larger with a thicker border.
+// A round colour choice; the current one is larger with a thicker border. Focus reaches it
+// only from the keyboard (SwatchRow), so the ring shows whenever it has it.
 Rectangle {
     id: swatch
 
@@ -20,10 +21,14 @@ Rectangle {
     scale: current ? currentScale : 1
 
     Accessible.role: Accessible.RadioButton
-    Accessible.name: colorName
+    Accessible.name: ViewTexts.colorName(colorName)
+    Accessible.checkable: true
     Accessible.checked: current
     Accessible.onPressAction: chosen()
 
+    FocusRing {
+        shown: swatch.activeFocus
+    }
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
