@@ -371,6 +371,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Could not write the launcher entry file .*128x128")));
         const Profile work = made(QStringLiteral("work"));
         QTRY_VERIFY(QFile::exists(LauncherEntry::entryPath(work.id)));
+        // The warnings come when the pass that wrote the entry ends, after the file is there.
+        idle();
         QVERIFY(m_store->error().isEmpty());
     }
 
