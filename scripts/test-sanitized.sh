@@ -13,6 +13,7 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
 fi
 cmake --build "$build"
+echo "== sanitized build after ${SECONDS} s"
 
 # Reports go to files as well as stopping the program, so that one from a program whose exit
 # status no test looks at (the app run as another account, a helper) still fails the run.
