@@ -3,11 +3,11 @@
 // Once with the demo's live dots pulsing, once with nothing running (no dot to pulse).
 // Run under a display, e.g. xvfb-run -a build/bench/bench_idle_bar; TANDREL_BENCH_SECONDS
 // shortens the minute.
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
-#include "ui/app/side_window.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/side_window.h"
+#include "ui/common/store_singleton.h"
 #include "ui/theme/fonts.h"
 #include "ui/updates/update_controller.h"
 

@@ -1,6 +1,6 @@
 #include "cli/status_command.h"
 
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
 #include "homes/profile_command.h"
 #include "platform/startup_environment.h"

@@ -3,7 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/status_command.h"
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "status/fake_agy.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "homes/profile_home.h"
 #include "ui/desktop/launcher_entries.h"
 #include "ui/theme/fonts.h"

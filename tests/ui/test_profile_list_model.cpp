@@ -1,5 +1,5 @@
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "ui/profiles/profile_list_model.h"
 
 #include <QAbstractItemModelTester>

@@ -1,5 +1,5 @@
 #include "core/paths.h"
-#include "ui/profiles/profile_texts.h"
+#include "ui/common/profile_texts.h"
 
 #include <QtTest>
 

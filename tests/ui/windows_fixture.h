@@ -4,9 +4,9 @@
 // with the QML module loaded into one engine as the app does it.
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/store_singleton.h"
 #include "ui/floating_bar/floating_bar.h"
 #include "ui/settings/settings_window.h"
 #include "ui/theme/fonts.h"

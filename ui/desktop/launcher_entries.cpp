@@ -2,11 +2,11 @@
 
 #include "build_settings.h"
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "platform/desktop_entries.h"
 #include "platform/detached_start.h"
 #include "platform/executable_search.h"
-#include "ui/profiles/profile_texts.h"
+#include "ui/common/profile_texts.h"
 #include "ui/theme/theme.h"
 
 #include <QBuffer>

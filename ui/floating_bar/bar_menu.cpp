@@ -1,6 +1,6 @@
 #include "ui/floating_bar/bar_menu.h"
 
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "launch/terminal_app.h"
 
 namespace BarMenu {

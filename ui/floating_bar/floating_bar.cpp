@@ -1,8 +1,8 @@
 #include "ui/floating_bar/floating_bar.h"
 
 #include "core/preference_store.h"
-#include "core/profile_store.h"
-#include "ui/app/side_window.h"
+#include "store/profile_store.h"
+#include "ui/common/side_window.h"
 #include "ui/desktop/every_workspace.h"
 #include "ui/floating_bar/floating_bar_frame.h"
 #include "usage/telemetry.h"

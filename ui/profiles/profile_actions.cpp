@@ -2,7 +2,7 @@
 
 #include "build_settings.h"
 #include "launch/terminal_app.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/store_singleton.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

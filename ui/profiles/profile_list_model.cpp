@@ -4,7 +4,7 @@
 #include "launch/antigravity_desktop.h"
 #include "ui/desktop/terminal_window.h"
 #include "ui/profiles/profile_entry.h"
-#include "ui/profiles/profile_texts.h"
+#include "ui/common/profile_texts.h"
 
 namespace {
 

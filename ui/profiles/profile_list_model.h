@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/profile.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "ui/profiles/profile_entry.h"
 
 #include <QAbstractListModel>

@@ -1,9 +1,9 @@
 #include "ui/tray/tray_panel.h"
 
 #include "core/preference_store.h"
-#include "core/profile_store.h"
-#include "ui/app/side_window.h"
-#include "ui/profiles/profile_texts.h"
+#include "store/profile_store.h"
+#include "ui/common/side_window.h"
+#include "ui/common/profile_texts.h"
 #include "ui/tray/panel_placement.h"
 #include "ui/tray/tray_icon_image.h"
 #include "usage/telemetry.h"

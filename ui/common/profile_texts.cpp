@@ -1,4 +1,4 @@
-#include "ui/profiles/profile_texts.h"
+#include "ui/common/profile_texts.h"
 
 #include "core/paths.h"
 

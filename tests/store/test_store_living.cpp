@@ -1,6 +1,6 @@
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
 #include "homes/login_shell.h"
 #include "homes/profile_home.h"

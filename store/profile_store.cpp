@@ -1,5 +1,5 @@
-#include "core/profile_store.h"
-#include "core/store_forgotten_homes.h"
+#include "store/profile_store.h"
+#include "store/store_forgotten_homes.h"
 
 #include "core/paths.h"
 #include "core/preference_store.h"

@@ -2,13 +2,13 @@
 // start. Scans work on copies taken on the main thread and hand plain values back; results
 // are applied only when they differ, so views re-render only on change.
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "homes/profile_home.h"
 #include "launch/antigravity_desktop.h"
 #include "status/session_scan.h"
 #include "status/sign_in.h"
 
-#include "core/background_task.h"
+#include "store/background_task.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

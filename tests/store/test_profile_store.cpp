@@ -1,8 +1,8 @@
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
-#include "core/background_task.h"
+#include "store/background_task.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>
