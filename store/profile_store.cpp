@@ -64,18 +64,6 @@ void dropRemovedHomes(QList<Profile> &list)
 
 }
 
-ProfileStore::ProfileStore(const QStringList &arguments, Mode mode, QObject *parent)
-    : QObject(parent), m_mode(mode), m_arguments(arguments)
-{
-    refreshInstalledFlags();
-    m_demo = arguments.contains(QStringLiteral("-demo"));
-    readPreferences();
-    if (m_demo)
-        applyDemo();
-    else
-        start();
-}
-
 ProfileStore::~ProfileStore() = default;
 
 QString ProfileStore::defaultTerminal()
@@ -92,22 +80,6 @@ void ProfileStore::readPreferences()
     m_floatingBar = settings.readBool(QStringLiteral("floatingBar"), false);
     m_floatingBarHorizontal = settings.readBool(QStringLiteral("floatingBarHorizontal"), false);
     m_launcherEntries = settings.readBool(QStringLiteral("launcher.profileEntries"), true);
-}
-
-void ProfileStore::start()
-{
-    if (m_mode == Mode::watching) {
-        reread();
-        return;
-    }
-    load();
-    if (m_mode == Mode::headless)
-        return;
-    refreshRunning();
-    refreshAuth();
-    scheduleTimers();
-    // After the constructor, so that whoever follows the store has connected by then.
-    QTimer::singleShot(0, this, &ProfileStore::slowCycle);
 }
 
 // The profiles as the file holds them now, or the list in memory when the file is missing
