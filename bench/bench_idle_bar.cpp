@@ -10,6 +10,7 @@
 #include "ui/common/store_singleton.h"
 #include "ui/theme/fonts.h"
 #include "ui/updates/update_controller.h"
+#include "store_test_seam.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -57,9 +58,9 @@ void idleWithBar(benchmark::State &state, bool pulsing)
     for (auto _ : state) {
         ProfileStore store({QStringLiteral("tandrel-app"), QStringLiteral("-demo"), QStringLiteral("-demo-bar")});
         if (!pulsing) {
-            store.setSessions({});
-            store.setDesktopOpen({});
-            store.setIdeOpen({});
+            StoreTestSeam(store).setSessions({});
+            StoreTestSeam(store).setDesktopOpen({});
+            StoreTestSeam(store).setIdeOpen({});
         }
         StoreSingleton::setInstance(&store);
         UpdateController::Options updateOptions = UpdateController::defaultOptions();

@@ -6,6 +6,7 @@
 #include "homes/profile_home.h"
 #include "platform/process_table.h"
 #include "platform/startup_environment.h"
+#include "store_test_seam.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -344,7 +345,7 @@ private slots:
         // Already signed in: nothing to watch.
         QHash<QUuid, AgyAuth> auth;
         auth.insert(main.id, AgyAuth{true, std::nullopt, std::nullopt});
-        store.setAuth(auth);
+        StoreTestSeam(store).setAuth(auth);
         store.waitForSignIn(main);
         QCOMPARE(watchCount(store), timers);
         ProfileStore::setTimingForTesting(fastTiming());

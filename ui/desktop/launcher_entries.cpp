@@ -317,7 +317,8 @@ void LauncherEntries::sync()
         for (const Profile &profile : m_store.profiles()) {
             if (profile.isMain())
                 continue;
-            std::optional<QString> email = m_store.auth().value(profile.id).email;
+            const std::optional<AgyAuth> auth = m_store.state(profile.id).auth;
+            std::optional<QString> email = auth ? auth->email : std::nullopt;
             if (email && email->isEmpty())
                 email.reset();
             wanted.append({profile, email});

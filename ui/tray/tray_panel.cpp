@@ -2,6 +2,7 @@
 
 #include "core/preference_store.h"
 #include "store/profile_store.h"
+#include "ui/common/profile_lookup.h"
 #include "ui/common/side_window.h"
 #include "ui/common/profile_texts.h"
 #include "ui/tray/panel_placement.h"
@@ -193,7 +194,7 @@ void TrayPanel::count()
 
 void TrayPanel::rowClicked(const QString &profileId)
 {
-    const std::optional<Profile> profile = m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
+    const std::optional<Profile> profile = profileForId(m_store, profileId);
     if (!profile)
         return;
     count();
@@ -202,7 +203,7 @@ void TrayPanel::rowClicked(const QString &profileId)
 
 void TrayPanel::openAgy(const QString &profileId)
 {
-    const std::optional<Profile> profile = m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
+    const std::optional<Profile> profile = profileForId(m_store, profileId);
     if (!profile)
         return;
     count();
@@ -211,7 +212,7 @@ void TrayPanel::openAgy(const QString &profileId)
 
 void TrayPanel::openApp(const QString &profileId)
 {
-    const std::optional<Profile> profile = m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
+    const std::optional<Profile> profile = profileForId(m_store, profileId);
     if (!profile)
         return;
     count();
