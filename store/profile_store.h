@@ -226,7 +226,6 @@ private:
     void setIdeInstalled(bool installed);
     // Makes every profile's state from the containers; the ids whose state changed.
     QList<QUuid> remakeStates();
-    void publishStates();
     ProfileState makeState(const Profile &profile) const;
 
     static QString defaultTerminal();
