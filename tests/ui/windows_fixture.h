@@ -4,9 +4,10 @@
 // with the QML module loaded into one engine as the app does it.
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/floating_bar/floating_bar.h"
 #include "ui/settings/settings_window.h"
 #include "ui/theme/fonts.h"
@@ -14,6 +15,7 @@
 #include "ui/updates/update_controller.h"
 #include "usage/store_usage.h"
 #include "usage/telemetry.h"
+#include "store_test_seam.h"
 
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@ struct WindowsFixture {
 
     QTemporaryDir home;
     std::unique_ptr<ProfileStore> store;
+    std::unique_ptr<SharedProfileList> list;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<UpdateController> updates;
     std::unique_ptr<FloatingBar> bar;
@@ -45,6 +48,7 @@ struct WindowsFixture {
         // iTerm never exists here: an opening fails at once instead of starting a terminal.
         store->setTerminal("iterm");
         StoreSingleton::setInstance(store.get());
+        list = std::make_unique<SharedProfileList>(store.get());
         // Counting as the app's start-up sets it up: nothing in a demo, the store followed otherwise.
         Telemetry::shared().setActive(mode != Mode::demo);
         if (mode != Mode::demo)
@@ -71,6 +75,7 @@ struct WindowsFixture {
         bar.reset();
         engine.reset();
         usage.reset();
+        list.reset();
         StoreSingleton::setInstance(nullptr);
         store.reset();
     }
@@ -95,10 +100,10 @@ struct WindowsFixture {
         // On disk too: the store re-reads the file before every change it makes.
         ProfilesFile::write(Paths::profilesFilePath(), list);
         store->setProfiles(list);
-        store->setSessions({});
-        store->setDesktopOpen({});
-        store->setIdeOpen({});
-        store->setAuth({});
+        StoreTestSeam(*store).setSessions({});
+        StoreTestSeam(*store).setDesktopOpen({});
+        StoreTestSeam(*store).setIdeOpen({});
+        StoreTestSeam(*store).setAuth({});
         return list;
     }
 

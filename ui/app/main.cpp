@@ -4,14 +4,15 @@
 #include "cli/open_request.h"
 #include "cli/single_instance.h"
 #include "cli/status_command.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "platform/autostart.h"
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
 #include "ui/app/run_setup.h"
 #include "ui/app/screenshot_hook.h"
-#include "ui/app/side_window.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/side_window.h"
+#include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/desktop/scene_graph.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
@@ -150,6 +151,7 @@ int main(int argc, char *argv[])
     AppShell::setInstance(&shell);
     QObject::connect(&shell, &AppShell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     StoreSingleton::setInstance(&store);
+    SharedProfileList profiles(&store);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Started at login, or by a launcher entry's --open: the tray icon and the bar, the window
