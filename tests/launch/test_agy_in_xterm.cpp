@@ -307,6 +307,8 @@ private slots:
                 ignored = line.mid(7).trimmed();
         QCOMPARE(ignored, QByteArray("0000000000000000"));
 
+        // Only a bound on failure: under the sanitizers on a busy machine the keys took 19 s once.
+        constexpr int keyBound = 60000;
         // Ctrl+Z, typed again now and then: a new xterm drops the first keys it is sent.
         QElapsedTimer sinceTyped;
         QTRY_VERIFY2_WITH_TIMEOUT(
@@ -320,7 +322,7 @@ private slots:
                 }
                 return false;
             }(),
-            readAll(log).constData(), 15000);
+            readAll(log).constData(), keyBound);
 
         // Meanwhile a login shell holds the window, below the window's own script; leaving it
         // (Ctrl+D) brings agy back to the foreground.
@@ -339,7 +341,7 @@ private slots:
                 }
                 return meanwhile != 0;
             }(),
-            readAll(log).constData(), 15000);
+            readAll(log).constData(), keyBound);
         QVERIFY2(readAll(log).contains("agy is stopped. Leave this shell (exit) to go back to it."), readAll(log).constData());
         QCOMPARE(statFields(started).value(0), QByteArray("T"));
 
@@ -358,7 +360,7 @@ private slots:
                 const QList<QByteArray> fields = statFields(started);
                 return fields.value(0) == "S" && fields.value(2) == fields.value(5);
             }(),
-            readAll(log).constData(), 15000);
+            readAll(log).constData(), keyBound);
     }
 };
 
