@@ -3,9 +3,10 @@
 #include "store/profile_store.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 namespace OpenRequests {
 
@@ -53,49 +54,49 @@ std::variant<OpenRequest, QString> parse(const QStringList &arguments)
     return request;
 }
 
-std::optional<QString> perform(ProfileStore &store, const OpenRequest &request)
+std::variant<Profile, QString> find(ProfileStore &store, const QString &name)
 {
-    std::optional<Profile> profile = store.profileNamed(request.name);
+    std::optional<Profile> profile = store.profileNamed(name);
     // Made a moment ago by the tandrel script, say: the disk knows more than this run.
     if (!profile) {
         store.load();
-        profile = store.profileNamed(request.name);
+        profile = store.profileNamed(name);
     }
-    if (!profile) {
-        QStringList names;
-        for (const Profile &p : store.profiles())
-            names.append(p.name);
-        return QStringLiteral("There is no profile called %1. Profiles: %2.").arg(request.name, names.join(QStringLiteral(", ")));
+    if (profile)
+        return *profile;
+    QStringList names;
+    for (const Profile &p : store.profiles())
+        names.append(p.name);
+    return QStringLiteral("There is no profile called %1. Profiles: %2.").arg(name, names.join(QStringLiteral(", ")));
+}
+
+void perform(ProfileStore &store, const OpenRequest &request, Reply reply)
+{
+    const std::variant<Profile, QString> found = find(store, request.name);
+    if (const auto *message = std::get_if<QString>(&found)) {
+        reply(*message);
+        return;
     }
-    // The answer waits for the outcome, so that nothing is reported as opening that did not.
-    std::optional<bool> opened;
-    QEventLoop outcome;
-    const QMetaObject::Connection watch =
-        QObject::connect(&store, &ProfileStore::openFinished, &outcome, [&](const QUuid &id, bool success) {
-            if (id == profile->id) {
-                opened = success;
-                outcome.quit();
-            }
-        });
+    const Profile &profile = std::get<Profile>(found);
+    // The answer waits for the outcome, so that nothing is reported as opening that did not;
+    // whichever of the outcome and the deadline comes first answers.
+    auto pending = std::make_shared<Reply>(std::move(reply));
+    const ProfileStore::OpenOutcome answer = [pending](const std::optional<QString> &failure) {
+        if (const Reply once = std::exchange(*pending, nullptr))
+            once(failure);
+    };
+    QTimer::singleShot(outcomeWaitMs, &store, [answer] { answer(std::nullopt); });
     switch (request.target) {
     case OpenRequest::Target::app:
-        store.open(*profile, AntigravityDesktop::Kind::app);
+        store.open(profile, AntigravityDesktop::Kind::app, answer);
         break;
     case OpenRequest::Target::ide:
-        store.open(*profile, AntigravityDesktop::Kind::ide);
+        store.open(profile, AntigravityDesktop::Kind::ide, answer);
         break;
     case OpenRequest::Target::agy:
-        store.openAgy(*profile, request.folder);
+        store.openAgy(profile, request.folder, answer);
         break;
     }
-    if (!opened) {
-        QTimer::singleShot(outcomeWaitMs, &outcome, &QEventLoop::quit);
-        outcome.exec();
-    }
-    QObject::disconnect(watch);
-    if (opened == false)
-        return store.error();
-    return std::nullopt;
 }
 
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/profile.h"
 #include "launch/antigravity_desktop.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -22,8 +24,14 @@ bool requested(const QStringList &arguments);
 // The request, or the message to print for malformed arguments. Relative folders are made
 // absolute against the current folder of the process that parses them.
 std::variant<OpenRequest, QString> parse(const QStringList &arguments);
-// Carries the request out on the store and waits for the outcome; returns the message to
-// print when it cannot, or when the program or terminal could not be opened.
-std::optional<QString> perform(ProfileStore &store, const OpenRequest &request);
+// The profile called `name`, re-reading the disk when this run does not know it yet; or the
+// message to print.
+std::variant<Profile, QString> find(ProfileStore &store, const QString &name);
+// What became of one request: nothing once it is under way, else the message to print.
+using Reply = std::function<void(const std::optional<QString> &failure)>;
+// Carries the request out on the store without waiting. `reply` is called once: at once
+// when the profile is unknown, else when this request's own opening finishes, or at its
+// deadline, after which the request is taken as under way.
+void perform(ProfileStore &store, const OpenRequest &request, Reply reply);
 QString usage();
 }

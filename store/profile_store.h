@@ -140,9 +140,11 @@ public:
     // The shared configuration items linked into the home, in their fixed order.
     QStringList sharedItems(const Profile &profile) const;
 
-    // Opening
-    void open(Profile profile, AntigravityDesktop::Kind kind);
-    void openAgy(Profile profile, const std::optional<QString> &folder = std::nullopt);
+    // Opening. `outcome` hears what became of this one opening (nothing when it succeeded,
+    // the reason when it failed), just before openFinished names the profile.
+    using OpenOutcome = std::function<void(const std::optional<QString> &failure)>;
+    void open(Profile profile, AntigravityDesktop::Kind kind, OpenOutcome outcome = {});
+    void openAgy(Profile profile, const std::optional<QString> &folder = std::nullopt, OpenOutcome outcome = {});
     // A click on a profile: the app when it is installed, otherwise agy (in the folder, if one).
     void openDefault(Profile profile, const std::optional<QString> &folder = std::nullopt);
     // Asks the profile's app to quit, then looks again soon.
@@ -231,8 +233,8 @@ private:
     static QString defaultTerminal();
     void refreshInstalledFlags();
     void applyDemo();
-    void reportOpenFailure(const QUuid &id, const QString &description);
-    void afterOpened(const Profile &profile);
+    void reportOpenFailure(const QUuid &id, const QString &description, const OpenOutcome &outcome);
+    void afterOpened(const Profile &profile, const OpenOutcome &outcome);
     void quitRunning(const Profile &profile);
     QList<Profile> demoProfiles() const;
     void readPreferences();
