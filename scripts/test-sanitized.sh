@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TANDREL_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 sanitizers="-fsanitize=address,undefined"
 if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DTANDREL_FUZZ=ON -DTANDREL_WERROR=ON \
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DTANDREL_FUZZ=ON -DTANDREL_WERROR=ON -DTANDREL_QML_CACHEGEN=OFF \
     -DCMAKE_CXX_FLAGS="-O1 -g $sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
 fi
