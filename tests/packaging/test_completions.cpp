@@ -82,7 +82,7 @@ private slots:
                                   << QStringList{"agy", "create", "doctor", "help", "here", "list", "pin",
                                                  "pins", "prepare", "prompt", "run", "unpin", "version", "which"}
                                   << false;
-        QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare"} << false;
+        QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare", "prompt"} << false;
         QTest::newRow("agy by its first letter") << "tandrel a" << QStringList{"agy"} << false;
         QTest::newRow("profiles to prepare") << "tandrel prepare " << QStringList{"acme", "work"} << false;
         QTest::newRow("profiles for agy") << "tandrel agy " << QStringList{"acme", "work"} << false;
