@@ -1,5 +1,6 @@
 #include "cli/status_command.h"
 
+#include "core/pins_file.h"
 #include "core/profile_store.h"
 #include "core/profiles_file.h"
 #include "homes/profile_command.h"
@@ -28,7 +29,7 @@ QJsonValue optionalText(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject describe(const ProfileStore &store, const Profile &p)
+QJsonObject describe(const ProfileStore &store, const Profile &p, const QList<PinsFile::Pin> &pins)
 {
     // The profiles-file keys exactly as the file holds them, then the live fields.
     QJsonObject object;
@@ -62,6 +63,7 @@ QJsonObject describe(const ProfileStore &store, const Profile &p)
         });
     }
     object.insert(QStringLiteral("sessionsDetail"), detail);
+    object.insert(QStringLiteral("pins"), QJsonArray::fromStringList(PinsFile::foldersOf(pins, p.id)));
     object.insert(QStringLiteral("appOpen"), store.desktopOpen().contains(p.id));
     object.insert(QStringLiteral("ideOpen"), store.ideOpen().contains(p.id));
     object.insert(QStringLiteral("active"), store.isActive(p));
@@ -122,8 +124,9 @@ QString table(const ProfileStore &store)
 QJsonObject object(const ProfileStore &store)
 {
     QJsonArray profiles;
+    const QList<PinsFile::Pin> pins = PinsFile::read();
     for (const Profile &p : store.profiles())
-        profiles.append(describe(store, p));
+        profiles.append(describe(store, p, pins));
     QJsonObject root;
     const auto selection = store.selection();
     root.insert(QStringLiteral("selection"), selection ? QJsonValue(selection->toString(QUuid::WithoutBraces).toUpper())

@@ -49,6 +49,14 @@ private slots:
         const auto pinned = tandrel({"pin", "work", m_user->home() + "/src"});
         QVERIFY2(pinned.exitCode == 0, pinned.err.constData());
         QCOMPARE(tandrel({"which", m_user->home() + "/src/site"}).out, QByteArray("work\n"));
+        const auto status = m_user->run(m_bin.path("tandrel-app"), {"--status", "--json"});
+        QCOMPARE(status.exitCode, 0);
+        QMap<QString, QJsonArray> pins;
+        for (const QJsonValue &profile : QJsonDocument::fromJson(status.out)["profiles"].toArray())
+            pins.insert(profile["name"].toString(), profile["pins"].toArray());
+        QCOMPARE(pins.value("work"), QJsonArray{m_user->home() + "/src"});
+        QCOMPARE(pins.value("client"), QJsonArray{});
+        QCOMPARE(pins.value("Main"), QJsonArray{});
 
         signIn("work", "same@example.com");
         signIn("client", "same@example.com");
