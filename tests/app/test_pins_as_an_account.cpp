@@ -20,7 +20,7 @@ class TestPinsAsAnAccount : public QObject
 
     void signIn(const QString &profile, const QString &email) const
     {
-        const QString token = R"({"token":{"access_token":"t"},"id_token_email":")" + email + R"("})";
+        const QString token = QStringLiteral("{\"token\":{\"access_token\":\"t\"},\"id_token_email\":\"%1\"}").arg(email);
         const auto result = m_user->run("/bin/sh", {"-c", "mkdir -p ~/.tandrel/" + profile + "/.gemini && printf '%s' '" + token
                                                               + "' > ~/.tandrel/" + profile + "/.gemini/jetski-standalone-oauth-token"});
         QCOMPARE(result.exitCode, 0);
