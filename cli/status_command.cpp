@@ -1,5 +1,6 @@
 #include "cli/status_command.h"
 
+#include "core/pins_file.h"
 #include "store/profile_store.h"
 #include "core/profiles_file.h"
 
@@ -26,7 +27,7 @@ QJsonValue optionalText(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject describe(const ProfileStore &store, const Profile &p)
+QJsonObject describe(const ProfileStore &store, const Profile &p, const QList<PinsFile::Pin> &pins)
 {
     // The profiles-file keys exactly as the file holds them, then the live fields.
     QJsonObject object;
@@ -60,6 +61,7 @@ QJsonObject describe(const ProfileStore &store, const Profile &p)
         });
     }
     object.insert(QStringLiteral("sessionsDetail"), detail);
+    object.insert(QStringLiteral("pins"), QJsonArray::fromStringList(PinsFile::foldersOf(pins, p.id)));
     object.insert(QStringLiteral("appOpen"), state.appOpen);
     object.insert(QStringLiteral("ideOpen"), state.ideOpen);
     object.insert(QStringLiteral("active"), state.active());
@@ -119,8 +121,9 @@ QString table(const ProfileStore &store)
 QJsonObject object(const ProfileStore &store)
 {
     QJsonArray profiles;
+    const QList<PinsFile::Pin> pins = PinsFile::read();
     for (const Profile &p : store.profiles())
-        profiles.append(describe(store, p));
+        profiles.append(describe(store, p, pins));
     QJsonObject root;
     const auto selection = store.selection();
     root.insert(QStringLiteral("selection"), selection ? QJsonValue(selection->toString(QUuid::WithoutBraces).toUpper())

@@ -36,7 +36,13 @@ class TestCompletions : public QObject
         }
         QStringList words;
         for (const QString &line : QString::fromUtf8(shell.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            words.append(line.section(QLatin1Char('\t'), 0, 0)); // fish adds a description after a tab
+        {
+            // fish adds a description after a tab, and a slash after a folder's name
+            QString word = line.section(QLatin1Char('\t'), 0, 0);
+            if (word.endsWith(QLatin1Char('/')))
+                word.chop(1);
+            words.append(word);
+        }
         words.sort();
         return words;
     }
@@ -52,6 +58,11 @@ private slots:
             QVERIFY(marker.open(QIODevice::WriteOnly));
         }
         QVERIFY(QDir().mkpath(m_home.path() + QStringLiteral("/empty")));
+        // Folders to pin, and a file that is no folder.
+        for (const char *folder : {"proj-a", "proj-b"})
+            QVERIFY(QDir().mkpath(m_home.path() + QStringLiteral("/empty/") + QLatin1String(folder)));
+        QFile file(m_home.path() + QStringLiteral("/empty/proj-notes"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(QDir().mkpath(m_home.path() + QStringLiteral("/bin")));
         for (const char *name : {"zzalpha", "zzbeta"}) {
             QFile program(m_home.path() + QStringLiteral("/bin/") + QLatin1String(name));
@@ -67,8 +78,11 @@ private slots:
         // Offered by the program's own completion (zzalpha has one), which bash reaches only
         // through bash-completion, as for sudo.
         QTest::addColumn<bool>("programsOwn");
-        QTest::newRow("commands") << "tandrel " << QStringList{"agy", "create", "help", "list", "prepare", "run", "version"} << false;
-        QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare"} << false;
+        QTest::newRow("commands") << "tandrel "
+                                  << QStringList{"agy", "create", "doctor", "help", "here", "list", "pin",
+                                                 "pins", "prepare", "prompt", "run", "unpin", "version", "which"}
+                                  << false;
+        QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare", "prompt"} << false;
         QTest::newRow("agy by its first letter") << "tandrel a" << QStringList{"agy"} << false;
         QTest::newRow("profiles to prepare") << "tandrel prepare " << QStringList{"acme", "work"} << false;
         QTest::newRow("profiles for agy") << "tandrel agy " << QStringList{"acme", "work"} << false;
@@ -77,6 +91,14 @@ private slots:
         QTest::newRow("agy's own arguments") << "tandrel agy work " << QStringList{} << false;
         QTest::newRow("create options") << "tandrel create --no" << QStringList{"--no-alias", "--no-share"} << false;
         QTest::newRow("nothing after list") << "tandrel list " << QStringList{} << false;
+        QTest::newRow("profiles to pin") << "tandrel pin " << QStringList{"acme", "work"} << false;
+        QTest::newRow("folders to pin") << "tandrel pin work proj" << QStringList{"proj-a", "proj-b"} << false;
+        QTest::newRow("folders to unpin") << "tandrel unpin proj" << QStringList{"proj-a", "proj-b"} << false;
+        QTest::newRow("every pin of a profile") << "tandrel unpin --profile " << QStringList{"acme", "work"} << false;
+        QTest::newRow("folders to ask about") << "tandrel which proj" << QStringList{"proj-a", "proj-b"} << false;
+        QTest::newRow("profiles to check") << "tandrel doctor " << QStringList{"acme", "work"} << false;
+        QTest::newRow("nothing after pins") << "tandrel pins " << QStringList{} << false;
+        QTest::newRow("programs to run here") << "tandrel here zz" << QStringList{"zzalpha", "zzbeta"} << false;
         QTest::newRow("programs to run") << "tandrel run work zz" << QStringList{"zzalpha", "zzbeta"} << false;
         QTest::newRow("a program's own arguments") << "tandrel run work zzalpha al" << QStringList{"alpha-option"} << true;
         QTest::newRow("all of a program's own arguments")
@@ -129,6 +151,7 @@ private slots:
                                 "_normal() { local -a offered=(${(k)commands}); "
                                 "(( CURRENT == 1 )) || offered=(); [[ CURRENT -gt 1 && $words[1] == zzalpha ]] && offered=(alpha-option beta-option); "
                                 "print -rl -- ${(M)offered:#${words[CURRENT]}*}; }; "
+                                "_files() { local -a offered=(*(N/)); print -rl -- ${(M)offered:#${words[CURRENT]}*}; }; "
                                 "words=(%1); CURRENT=%2; source '%3'; true")
                                 .arg(zshWords)
                                 .arg(words.size())

@@ -1,0 +1,133 @@
+#include "temporary_home.h"
+
+#include "core/profiles_file.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+// tandrel doctor under bash in a temporary home: each fault a user can make shows as its own
+// ✘ line with what to do, and fails the run. (Sign-ins come from the app, which reads the
+// account's own home; that part runs as a throwaway account in test_pins_as_an_account.)
+class TestDoctor : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TemporaryHome> home;
+
+    QPair<int, QByteArray> doctor(const QStringList &arguments = {}) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("GEMINI_API_KEY"), QStringLiteral("k"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home->path());
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript(), QStringLiteral("doctor")} + arguments);
+        process.waitForFinished(60000);
+        return {process.exitCode(), process.readAllStandardOutput()};
+    }
+
+    QByteArray run(const QStringList &arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home->path());
+        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        process.waitForFinished(60000);
+        return process.readAllStandardError();
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TemporaryHome>();
+        QVERIFY(home->isValid());
+        home->write(QStringLiteral(".bashrc"), "");
+        home->write(QStringLiteral(".gemini/config/skills/a.md"), "skill\n");
+        QList<Profile> profiles;
+        for (const char *name : {"Main", "work"}) {
+            Profile p;
+            p.id = QUuid::createUuid();
+            p.name = QString::fromLatin1(name);
+            p.origin = p.name == QLatin1String("Main") ? ProfileOrigin::system : ProfileOrigin::tandrel;
+            p.home = p.name == QLatin1String("Main") ? home->path() : ProfileHome::create(p.name, true, true);
+            p.createdAt = wholeSecondsNow();
+            profiles.append(p);
+        }
+        QVERIFY(ProfilesFile::write(Paths::profilesFilePath(), profiles));
+        home->makeFolder(QStringLiteral("src"));
+        QVERIFY(run({QStringLiteral("pin"), QStringLiteral("work"), QStringLiteral("src")}).isEmpty());
+    }
+    void cleanup() { home.reset(); }
+
+    void eachFaultHasItsLine_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("a home others can read")
+            << "chmod 755 ~/.tandrel/work" << QByteArray("✘ ~/.tandrel/work can be read by others (mode 755): chmod 700 ~/.tandrel/work");
+        QTest::newRow("a shared link that leads nowhere")
+            << "rm -r ~/.gemini/config/skills"
+            << QByteArray("✘ links that lead nowhere: ~/.tandrel/work/.gemini/config/skills: remove them (rm ~/.tandrel/work/.gemini/config/skills) or put back what they led to");
+        QTest::newRow("no shortcut")
+            << "printf '' > ~/.bashrc" << QByteArray("✘ agy-work is not in ~/.bashrc: tandrel create work adds it");
+        QTest::newRow("no folder function")
+            << "grep -v 'folder pins\\|^function agy' ~/.bashrc > ~/b; mv ~/b ~/.bashrc"
+            << QByteArray("✘ plain agy doesn't follow the pins, ~/.bashrc has no folder function: unpin and pin a folder again to add it");
+        QTest::newRow("a pinned folder gone")
+            << "rmdir ~/src" << QByteArray("✘ pinned folders that are gone: ~/src: tandrel unpin each");
+    }
+    void eachFaultHasItsLine()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QByteArray, line);
+        const auto [before, healthy] = doctor();
+        QVERIFY2(!healthy.contains(line), healthy.constData());
+        QVERIFY(healthy.contains("✔ ~/.tandrel/work is yours and private"));
+        QVERIFY(healthy.contains("✔ set here and kept out of every profile but Main: GEMINI_API_KEY"));
+
+        QProcess shell;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), fault});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(shell.exitCode(), 0);
+
+        const auto [status, output] = doctor();
+        QCOMPARE(status, 1);
+        QVERIFY2(output.contains("  " + line + '\n'), output.constData());
+    }
+
+    void oneProfileAsJson()
+    {
+        QProcess::execute(QStringLiteral("/bin/chmod"), {QStringLiteral("755"), home->at(QStringLiteral(".tandrel/work"))});
+        const auto [status, output] = doctor({QStringLiteral("work"), QStringLiteral("--json")});
+        QCOMPARE(status, 1);
+        QJsonParseError error;
+        const QJsonObject report = QJsonDocument::fromJson(output, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, output.constData());
+        QCOMPARE(report.value(QStringLiteral("ok")), QJsonValue(false));
+        QJsonObject homeCheck;
+        for (const QJsonValue &check : report.value(QStringLiteral("checks")).toArray()) {
+            QVERIFY(check[QStringLiteral("profile")].isNull() || check[QStringLiteral("profile")] == QStringLiteral("work"));
+            if (check[QStringLiteral("check")] == QStringLiteral("home"))
+                homeCheck = check.toObject();
+        }
+        QCOMPARE(homeCheck.value(QStringLiteral("ok")), QJsonValue(false));
+        QCOMPARE(homeCheck.value(QStringLiteral("text")).toString(),
+                 QStringLiteral("~/.tandrel/work can be read by others (mode 755): chmod 700 ~/.tandrel/work"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDoctor)
+#include "test_doctor.moc"

@@ -1,0 +1,349 @@
+#include "temporary_home.h"
+
+#include "core/profiles_file.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+// Folder pins through the real tandrel script under bash, in a temporary home whose profiles
+// file is written by the app's own writer.
+class TestFolderPins : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TemporaryHome> home;
+    QList<Profile> profiles;
+
+    struct Result {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    // The script as a user runs it, from a folder of the home.
+    Result tandrel(const QStringList &arguments, const QString &folder = {}) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home->at(folder));
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        process.waitForFinished(30000);
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+
+    QByteArray which(const QString &folder) const { return tandrel({QStringLiteral("which"), folder}).out.trimmed(); }
+
+    Profile &addProfile(const QString &name)
+    {
+        Profile p;
+        p.id = QUuid::createUuid();
+        p.name = name;
+        p.home = ProfileHome::create(name, false, false);
+        p.origin = ProfileOrigin::tandrel;
+        p.createdAt = wholeSecondsNow();
+        profiles.append(p);
+        saveProfiles();
+        return profiles.last();
+    }
+
+    void saveProfiles() const { QVERIFY(ProfilesFile::write(Paths::profilesFilePath(), profiles)); }
+
+    void removeProfile(const QString &name)
+    {
+        profiles.removeIf([&](const Profile &p) { return p.name == name; });
+        saveProfiles();
+        QVERIFY(QDir(ProfileHome::path(name)).removeRecursively());
+    }
+
+    void pin(const QString &name, const QString &folder) const
+    {
+        const Result result = tandrel({QStringLiteral("pin"), name, folder});
+        QVERIFY2(result.status == 0, result.err.constData());
+    }
+
+    // What a fake agy, started by a new login shell in the folder, saw: its report lines.
+    QByteArrayList agyInLoginShell(const QString &shell, const QString &folder) const
+    {
+        const QString report = home->at(QStringLiteral("report"));
+        QFile::remove(report);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QStringLiteral("/agy:")
+                                                       + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("GEMINI_API_KEY"), QStringLiteral("a key for the whole session"));
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home->at(folder));
+        process.setStandardInputFile(QProcess::nullDevice());
+        const QString command = QStringLiteral("agy --report '%1' --exit").arg(report);
+        const QStringList options = shell.endsWith(QLatin1String("fish")) ? QStringList{QStringLiteral("-l"), QStringLiteral("-c"), command}
+                                                                          : QStringList{QStringLiteral("-l"), QStringLiteral("-i"), QStringLiteral("-c"), command};
+        process.start(shell, options);
+        if (!process.waitForFinished(30000))
+            return {"shell did not end"};
+        if (process.exitCode() != 0)
+            return {"exit " + QByteArray::number(process.exitCode()) + ": " + process.readAllStandardError()};
+        return TemporaryHome::readFile(report).split('\n');
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TemporaryHome>();
+        QVERIFY(home->isValid());
+        QVERIFY2(QFileInfo(TemporaryHome::builtScript()).isFile(), "build the tandrel_script target first");
+        profiles.clear();
+        Profile main;
+        main.id = QUuid::createUuid();
+        main.name = QStringLiteral("Main");
+        main.home = home->path();
+        main.origin = ProfileOrigin::system;
+        main.createdAt = wholeSecondsNow();
+        profiles.append(main);
+        for (const char *folder : {"src/site/docs", "src/site2", "src/api", "elsewhere/deep"})
+            home->makeFolder(QString::fromLatin1(folder));
+    }
+    void cleanup() { home.reset(); }
+
+    // The folder's own pin or its nearest pinned parent's, links resolved on both sides.
+    void whichAnswers_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("profile");
+        QTest::newRow("the pinned folder") << "src" << QByteArray("work");
+        QTest::newRow("under it") << "src/api" << QByteArray("work");
+        QTest::newRow("a nested pin wins") << "src/site" << QByteArray("client");
+        QTest::newRow("under the nested pin") << "src/site/docs" << QByteArray("client");
+        QTest::newRow("a name that only starts alike") << "src/site2" << QByteArray("work");
+        QTest::newRow("no pin applies") << "elsewhere" << QByteArray("Main");
+        QTest::newRow("the home itself") << "." << QByteArray("Main");
+        QTest::newRow("a link into a pinned folder") << "to-docs" << QByteArray("client");
+        QTest::newRow("a folder pinned through a link") << "elsewhere/deep" << QByteArray("work");
+        QTest::newRow("the link a pin was made through") << "deep-link" << QByteArray("work");
+    }
+    void whichAnswers()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, profile);
+        addProfile(QStringLiteral("work"));
+        addProfile(QStringLiteral("client"));
+        QVERIFY(QFile::link(home->at(QStringLiteral("src/site/docs")), home->at(QStringLiteral("to-docs"))));
+        QVERIFY(QFile::link(home->at(QStringLiteral("elsewhere/deep")), home->at(QStringLiteral("deep-link"))));
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+        pin(QStringLiteral("client"), QStringLiteral("src/site"));
+        pin(QStringLiteral("work"), QStringLiteral("deep-link"));
+
+        QCOMPARE(which(folder), profile);
+        // The prompt says the same from inside the folder, and nothing for Main.
+        const Result prompt = tandrel({QStringLiteral("prompt")}, folder);
+        QCOMPARE(prompt.status, 0);
+        QCOMPARE(prompt.out.trimmed(), profile == "Main" ? QByteArray() : profile);
+    }
+
+    void badInputIsSaidPlainly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray main = "✘ Main needs no pin: a folder without one uses Main. To take a folder back to Main, "
+                                "unpin it (tandrel unpin <folder>).\n";
+        QTest::newRow("unknown profile") << QStringList{"pin", "nobody", "src"}
+                                         << QByteArray("✘ There is no profile called nobody. See: tandrel list\n");
+        QTest::newRow("Main") << QStringList{"pin", "Main", "src"} << main;
+        QTest::newRow("main in any case") << QStringList{"pin", "MAIN"} << main;
+        QTest::newRow("default") << QStringList{"pin", "default"} << main;
+        QTest::newRow("missing folder") << QStringList{"pin", "work", "gone"}
+                                        << QByteArray("✘ There is no folder ~/gone.\n");
+        QTest::newRow("a file") << QStringList{"pin", "work", "notes.txt"}
+                                << QByteArray("✘ ~/notes.txt isn't a folder.\n");
+        QTest::newRow("no profile") << QStringList{"pin"} << QByteArray("✘ Which profile? See: tandrel help\n");
+        QTest::newRow("unpin what has no pin") << QStringList{"unpin", "elsewhere"}
+                                               << QByteArray("✘ ~/elsewhere isn't pinned. See: tandrel pins\n");
+        QTest::newRow("unpin under a pin")
+            << QStringList{"unpin", "src/api"}
+            << QByteArray("✘ ~/src/api has no pin of its own; it follows ~/src, pinned to work. To unpin that: tandrel unpin ~/src\n");
+        QTest::newRow("which of a missing folder") << QStringList{"which", "gone"}
+                                                   << QByteArray("✘ There is no folder ~/gone.\n");
+    }
+    void badInputIsSaidPlainly()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        addProfile(QStringLiteral("work"));
+        home->write(QStringLiteral("notes.txt"), "text\n");
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+        const QByteArray pinsBefore = TemporaryHome::readFile(Paths::supportFolder() + QStringLiteral("/pins"));
+
+        const Result result = tandrel(arguments);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err, message);
+        QCOMPARE(TemporaryHome::readFile(Paths::supportFolder() + QStringLiteral("/pins")), pinsBefore);
+    }
+
+    // The file names the profile by id, one pin a line, the folder with its links resolved.
+    void thePinsFileAsDocumented()
+    {
+        const Profile work = addProfile(QStringLiteral("work"));
+        QVERIFY(QFile::link(home->at(QStringLiteral("src")), home->at(QStringLiteral("src-link"))));
+        pin(QStringLiteral("work"), QStringLiteral("src-link"));
+        const QString file = Paths::supportFolder() + QStringLiteral("/pins");
+        const QByteArrayList lines = TemporaryHome::readFile(file).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(0).startsWith("# "));
+        QCOMPARE(lines.at(1), work.id.toString(QUuid::WithoutBraces).toUpper().toUtf8() + '\t' + home->at(QStringLiteral("src")).toUtf8());
+        QCOMPARE(lines.at(2), QByteArray());
+        QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+
+    // Pinned by id: a pin is not handed to a new profile that takes the old one's name. It is
+    // dropped with a word at the next change; until then it runs nothing.
+    void aRemovedProfileTakesItsPinsAlong()
+    {
+        addProfile(QStringLiteral("work"));
+        addProfile(QStringLiteral("client"));
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+        home->makeFolder(QStringLiteral("old"));
+        pin(QStringLiteral("work"), QStringLiteral("old"));
+        QVERIFY(QDir(home->at(QStringLiteral("old"))).removeRecursively());
+        QCOMPARE(tandrel({QStringLiteral("pins")}).out, QByteArray("~/old  work  (folder gone)\n~/src  work\n"));
+
+        removeProfile(QStringLiteral("work"));
+        addProfile(QStringLiteral("work"));
+        QCOMPARE(tandrel({QStringLiteral("pins")}).out,
+                 QByteArray("~/old  (profile removed)  (folder gone)\n~/src  (profile removed)\n"));
+        const Result gone = tandrel({QStringLiteral("which"), QStringLiteral("src/api")});
+        QCOMPARE(gone.status, 1);
+        QCOMPARE(gone.err, QByteArray("✘ ~/src is pinned to a profile that was removed. Unpin it: tandrel unpin ~/src\n"));
+        const Result refused = tandrel({QStringLiteral("here"), QStringLiteral("/usr/bin/env")}, QStringLiteral("src"));
+        QCOMPARE(refused.status, 1);
+        QVERIFY(refused.out.isEmpty());
+
+        const Result next = tandrel({QStringLiteral("pin"), QStringLiteral("client"), QStringLiteral("elsewhere")});
+        QCOMPARE(next.status, 0);
+        QVERIFY2(next.out.startsWith("Unpinned ~/src: its profile was removed.\nUnpinned ~/old: its profile was removed.\n")
+                     || next.out.startsWith("Unpinned ~/old: its profile was removed.\nUnpinned ~/src: its profile was removed.\n"),
+                 next.out.constData());
+        QCOMPARE(tandrel({QStringLiteral("pins")}).out, QByteArray("~/elsewhere  client\n"));
+
+        // The app, once it has removed a profile, names it by its id.
+        const Result byId = tandrel({QStringLiteral("unpin"), QStringLiteral("--profile"),
+                                     profiles.at(1).id.toString(QUuid::WithoutBraces)});
+        QCOMPARE(byId.status, 0);
+        QCOMPARE(byId.out, QByteArray("Unpinned ~/elsewhere.\n"));
+        QCOMPARE(tandrel({QStringLiteral("pins")}).out, QByteArray());
+    }
+
+    // The first pin writes the folder function beside the shortcuts; the last unpin takes it
+    // out again and leaves each start-up file exactly as it was, a linked one included.
+    void theFolderFunctionComesAndGoesWithThePins()
+    {
+        home->write(QStringLiteral("dotfiles/bashrc"), "export A=1\n");
+        QVERIFY(QFile::link(home->at(QStringLiteral("dotfiles/bashrc")), home->at(QStringLiteral(".bashrc"))));
+        home->write(QStringLiteral(".zshrc"), "export B=2\n\n");
+        home->makeFolder(QStringLiteral(".config/fish"));
+        addProfile(QStringLiteral("work"));
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+        pin(QStringLiteral("work"), QStringLiteral("elsewhere"));
+
+        const QByteArray script = TemporaryHome::builtScript().toUtf8();
+        const QByteArray bashrc = home->read(QStringLiteral("dotfiles/bashrc"));
+        QCOMPARE(bashrc, "export A=1\n\n# Antigravity folder pins (managed by Tandrel)\nfunction agy { if [ -x \"" + script
+                             + "\" ]; then \"" + script + "\" here agy \"$@\"; else printf \"%s\\n\" \"agy: Tandrel is not installed "
+                               "any more (" + script + " is gone), so folder pins are not followed; remove its agy function from "
+                               "~/.bashrc\" >&2; command agy \"$@\"; fi; }\n");
+        QVERIFY(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink());
+        QVERIFY(home->read(QStringLiteral(".zshrc")).contains("# Antigravity folder pins (managed by Tandrel)\nfunction agy {"));
+        QVERIFY(home->read(QStringLiteral(".config/fish/functions/agy.fish")).startsWith("# Antigravity folder pins (managed by Tandrel)\n"));
+
+        QCOMPARE(tandrel({QStringLiteral("unpin"), QStringLiteral("src")}).status, 0);
+        QVERIFY(home->read(QStringLiteral(".zshrc")).contains("function agy {"));
+        QCOMPARE(tandrel({QStringLiteral("unpin"), QStringLiteral("elsewhere")}).status, 0);
+        QCOMPARE(home->read(QStringLiteral("dotfiles/bashrc")), QByteArray("export A=1\n"));
+        QCOMPARE(home->read(QStringLiteral(".zshrc")), QByteArray("export B=2\n\n"));
+        QVERIFY(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink());
+        QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".config/fish/functions/agy.fish"))));
+    }
+
+    // A user's own agy function file for fish is theirs: never replaced, never removed.
+    void aUsersOwnFishFunctionStays()
+    {
+        home->write(QStringLiteral(".config/fish/functions/agy.fish"), "function agy; echo mine; end\n");
+        addProfile(QStringLiteral("work"));
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+        QCOMPARE(tandrel({QStringLiteral("unpin"), QStringLiteral("src")}).status, 0);
+        QCOMPARE(home->read(QStringLiteral(".config/fish/functions/agy.fish")), QByteArray("function agy; echo mine; end\n"));
+    }
+
+    // A new login shell in a pinned folder runs plain agy as the profile, without the
+    // session's keys; in any other folder it runs the user's own agy as before.
+    void aNewLoginShellFollowsThePin_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::newRow("bash") << "bash";
+        QTest::newRow("zsh") << "zsh";
+        QTest::newRow("fish") << "fish";
+    }
+    void aNewLoginShellFollowsThePin()
+    {
+        QFETCH(QString, shell);
+        const QString program = QStandardPaths::findExecutable(shell);
+        if (program.isEmpty())
+            QSKIP("this shell is not installed");
+        // A bash login shell reads ~/.bash_profile, which on most systems reads ~/.bashrc; it
+        // comes after /etc/profile, which sets PATH anew.
+        home->write(QStringLiteral(".bash_profile"),
+                    "PATH='" + QFile::encodeName(qEnvironmentVariable("TANDREL_FIXTURE_DIR")) + "/agy':$PATH\n. ~/.bashrc\n");
+        home->write(QStringLiteral(".bashrc"), "");
+        home->write(QStringLiteral(".zshrc"), "");
+        home->makeFolder(QStringLiteral(".config/fish"));
+        const Profile work = addProfile(QStringLiteral("work"));
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+
+        const QByteArrayList pinned = agyInLoginShell(program, QStringLiteral("src/api"));
+        QVERIFY2(pinned.contains("HOME=" + work.home.toUtf8()), pinned.join('\n').constData());
+        QVERIFY(pinned.contains("cwd=" + home->at(QStringLiteral("src/api")).toUtf8()));
+        QVERIFY(pinned.contains("arg=--exit"));
+
+        const QByteArrayList unpinned = agyInLoginShell(program, QStringLiteral("elsewhere"));
+        QVERIFY2(unpinned.contains("HOME=" + home->path().toUtf8()), unpinned.join('\n').constData());
+    }
+
+    // What plain agy runs starts as every profile's programs do: its HOME, no session keys.
+    void hereRunsAsThePinnedProfile()
+    {
+        const Profile work = addProfile(QStringLiteral("work"));
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        environment.insert(QStringLiteral("GEMINI_API_KEY"), QStringLiteral("session key"));
+        process.setProcessEnvironment(environment);
+        process.setStandardErrorFile(QProcess::nullDevice());
+        for (const auto &[folder, expectedHome, keyKept] :
+             {std::tuple{QStringLiteral("src/site"), work.home, false}, std::tuple{QStringLiteral("elsewhere"), home->path(), true}}) {
+            process.setWorkingDirectory(home->at(folder));
+            process.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), "here", "env"});
+            QVERIFY(process.waitForFinished(30000));
+            QCOMPARE(process.exitCode(), 0);
+            const QByteArrayList lines = process.readAllStandardOutput().split('\n');
+            QVERIFY2(lines.contains("HOME=" + expectedHome.toUtf8()), qPrintable(folder));
+            QCOMPARE(lines.contains("GEMINI_API_KEY=session key"), keyKept);
+        }
+    }
+
+    void listingWithoutPins()
+    {
+        const Result result = tandrel({QStringLiteral("pins")});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderPins)
+#include "test_folder_pins.moc"
