@@ -30,9 +30,10 @@ QList<Pin> decode(const QByteArray &bytes)
     return pins;
 }
 
+// Reading makes nothing: only the setup script, which writes the pins, makes their folder.
 QString path()
 {
-    return Paths::supportFolder() + QStringLiteral("/pins");
+    return Paths::inRealHome(QStringLiteral(".local/share/Tandrel/pins"));
 }
 
 QList<Pin> read(const QString &filePath)
