@@ -3,13 +3,14 @@
 // Once with the demo's live dots pulsing, once with nothing running (no dot to pulse).
 // Run under a display, e.g. xvfb-run -a build/bench/bench_idle_bar; TANDREL_BENCH_SECONDS
 // shortens the minute.
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
-#include "ui/app/side_window.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/side_window.h"
+#include "ui/common/store_singleton.h"
 #include "ui/theme/fonts.h"
 #include "ui/updates/update_controller.h"
+#include "store_test_seam.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -57,9 +58,9 @@ void idleWithBar(benchmark::State &state, bool pulsing)
     for (auto _ : state) {
         ProfileStore store({QStringLiteral("tandrel-app"), QStringLiteral("-demo"), QStringLiteral("-demo-bar")});
         if (!pulsing) {
-            store.setSessions({});
-            store.setDesktopOpen({});
-            store.setIdeOpen({});
+            StoreTestSeam(store).setSessions({});
+            StoreTestSeam(store).setDesktopOpen({});
+            StoreTestSeam(store).setIdeOpen({});
         }
         StoreSingleton::setInstance(&store);
         UpdateController::Options updateOptions = UpdateController::defaultOptions();

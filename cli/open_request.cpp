@@ -1,6 +1,6 @@
 #include "cli/open_request.h"
 
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,10 +1,8 @@
 #include "cli/status_command.h"
 
 #include "core/pins_file.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
-#include "homes/profile_command.h"
-#include "platform/startup_environment.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -44,16 +42,16 @@ QJsonObject describe(const ProfileStore &store, const Profile &p, const QList<Pi
     if (p.barHidden)
         object.insert(QStringLiteral("barHidden"), *p.barHidden);
 
-    const auto auth = store.auth().constFind(p.id);
-    const bool known = auth != store.auth().cend();
-    object.insert(QStringLiteral("signedIn"), known ? QJsonValue(auth->loggedIn) : QJsonValue(QJsonValue::Null));
-    object.insert(QStringLiteral("email"), known ? optionalText(auth->email) : QJsonValue(QJsonValue::Null));
-    object.insert(QStringLiteral("plan"), known ? optionalText(auth->plan) : QJsonValue(QJsonValue::Null));
+    const ProfileState state = store.state(p.id);
+    const std::optional<AgyAuth> &auth = state.auth;
+    object.insert(QStringLiteral("signedIn"), auth ? QJsonValue(auth->loggedIn) : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("email"), auth ? optionalText(auth->email) : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("plan"), auth ? optionalText(auth->plan) : QJsonValue(QJsonValue::Null));
     // Why signedIn is null: the sign-in waits for the user to unlock the keyring.
-    object.insert(QStringLiteral("keyringLocked"), !known && p.isMain() && store.mainKeyringLocked());
-    object.insert(QStringLiteral("sessions"), store.sessionCount(p));
+    object.insert(QStringLiteral("keyringLocked"), state.keyringLocked);
+    object.insert(QStringLiteral("sessions"), state.sessions);
     QJsonArray detail;
-    for (const SessionScan::Session &session : store.sessionsOf(p)) {
+    for (const SessionScan::Session &session : state.sessionDetails) {
         detail.append(QJsonObject{
             {QStringLiteral("folder"), session.folder.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(session.folder)},
             {QStringLiteral("since"), session.since.isValid() ? QJsonValue(ProfilesFile::formatDate(session.since))
@@ -64,24 +62,23 @@ QJsonObject describe(const ProfileStore &store, const Profile &p, const QList<Pi
     }
     object.insert(QStringLiteral("sessionsDetail"), detail);
     object.insert(QStringLiteral("pins"), QJsonArray::fromStringList(PinsFile::foldersOf(pins, p.id)));
-    object.insert(QStringLiteral("appOpen"), store.desktopOpen().contains(p.id));
-    object.insert(QStringLiteral("ideOpen"), store.ideOpen().contains(p.id));
-    object.insert(QStringLiteral("active"), store.isActive(p));
+    object.insert(QStringLiteral("appOpen"), state.appOpen);
+    object.insert(QStringLiteral("ideOpen"), state.ideOpen);
+    object.insert(QStringLiteral("active"), state.active());
     // Names only: the values may be keys.
-    object.insert(QStringLiteral("variablesKeptOut"),
-                  QJsonArray::fromStringList(p.isMain() ? QStringList()
-                                                        : ProfileCommand::keptOut(StartupEnvironment::get())));
+    object.insert(QStringLiteral("variablesKeptOut"), QJsonArray::fromStringList(state.variablesKeptOut));
     return object;
 }
 
-QString signedInText(const ProfileStore &store, const Profile &p)
+QString signedInText(const ProfileState &state)
 {
-    const auto auth = store.auth().constFind(p.id);
-    if (auth == store.auth().cend())
-        return p.isMain() && store.mainKeyringLocked() ? QStringLiteral("? (keyring locked)") : QStringLiteral("?");
-    if (!auth->loggedIn)
-        return QStringLiteral("no");
-    return auth->email.value_or(QStringLiteral("yes")) + (auth->plan ? QStringLiteral(" (") + *auth->plan + QLatin1Char(')') : QString());
+    switch (state.signIn()) {
+    case ProfileState::SignIn::unread: return state.keyringLocked ? QStringLiteral("? (keyring locked)") : QStringLiteral("?");
+    case ProfileState::SignIn::signedOut: return QStringLiteral("no");
+    case ProfileState::SignIn::signedIn: break;
+    }
+    const AgyAuth &auth = *state.auth;
+    return auth.email.value_or(QStringLiteral("yes")) + (auth.plan ? QStringLiteral(" (") + *auth.plan + QLatin1Char(')') : QString());
 }
 
 QString table(const ProfileStore &store)
@@ -92,10 +89,10 @@ QString table(const ProfileStore &store)
     QList<QStringList> rows;
     for (const Profile &p : store.profiles()) {
         const QString marker = p.id == store.selection() ? QStringLiteral("* ") : QStringLiteral("  ");
-        rows.append({marker + p.name, rawValue(p.origin), signedInText(store, p),
-                     QString::number(store.sessionCount(p)),
-                     store.desktopOpen().contains(p.id) ? QStringLiteral("open") : QStringLiteral("-"),
-                     store.ideOpen().contains(p.id) ? QStringLiteral("open") : QStringLiteral("-"), p.home});
+        const ProfileState state = store.state(p.id);
+        rows.append({marker + p.name, rawValue(p.origin), signedInText(state), QString::number(state.sessions),
+                     state.appOpen ? QStringLiteral("open") : QStringLiteral("-"),
+                     state.ideOpen ? QStringLiteral("open") : QStringLiteral("-"), p.home});
     }
     QList<qsizetype> widths;
     for (qsizetype c = 0; c < headers.size(); ++c) {

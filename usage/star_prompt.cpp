@@ -1,7 +1,7 @@
 #include "usage/star_prompt.h"
 
 #include "build_settings.h"
-#include "core/background_task.h"
+#include "store/background_task.h"
 #include "core/preference_store.h"
 #include "usage/gh_command.h"
 #include "usage/telemetry.h"

@@ -1,6 +1,6 @@
 #include "usage/store_usage.h"
 
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "usage/star_prompt.h"
 #include "usage/telemetry.h"
 

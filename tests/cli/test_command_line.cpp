@@ -3,8 +3,9 @@
 #include "cli/command_line.h"
 #include "cli/status_command.h"
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "status/fake_agy.h"
+#include "store_test_seam.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,9 +79,9 @@ private slots:
         ProfileStore store({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
         const Profile main = store.profiles().value(0);
         QVERIFY(!main.id.isNull());
-        store.setSessions(session ? QHash<QString, int>{{Paths::standardizedPath(main.home), 1}} : QHash<QString, int>{});
-        store.setDesktopOpen(app ? QSet<QUuid>{main.id} : QSet<QUuid>{});
-        store.setIdeOpen(ide ? QSet<QUuid>{main.id} : QSet<QUuid>{});
+        StoreTestSeam(store).setSessions(session ? QHash<QString, int>{{Paths::standardizedPath(main.home), 1}} : QHash<QString, int>{});
+        StoreTestSeam(store).setDesktopOpen(app ? QSet<QUuid>{main.id} : QSet<QUuid>{});
+        StoreTestSeam(store).setIdeOpen(ide ? QSet<QUuid>{main.id} : QSet<QUuid>{});
         const QJsonObject row =
             QJsonDocument::fromJson(StatusCommand::json(store)).object().value("profiles").toArray().first().toObject();
         QCOMPARE(row.value("sessions").toInt(), session ? 1 : 0);
@@ -169,8 +170,8 @@ private slots:
         SessionScan::Session session{4242, folder, started ? QDateTime(QDate(2026, 12, 16), QTime(9, 12, 40), Qt::UTC) : QDateTime(), 7};
         session.folderRemoved = removed;
         const QString key = Paths::standardizedPath(main.home);
-        store.setSessions({{key, 1}});
-        store.setSessionDetails({{key, {session}}});
+        StoreTestSeam(store).setSessions({{key, 1}});
+        StoreTestSeam(store).setSessionDetails({{key, {session}}});
         const QJsonObject row =
             QJsonDocument::fromJson(StatusCommand::json(store)).object().value("profiles").toArray().first().toObject();
         const QJsonArray detail = row.value("sessionsDetail").toArray();

@@ -2,7 +2,7 @@
 
 #include "core/preference_store.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "homes/profile_home.h"
 #include "usage/store_usage.h"
 #include "usage/telemetry_preferences.h"

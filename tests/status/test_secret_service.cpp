@@ -2,7 +2,7 @@
 // private D-Bus bus) read through the real secret-tool. Skipped where these are not installed.
 #include "cli/status_command.h"
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "private_session_bus.h"
 #include "status/sign_in.h"
 

@@ -1,7 +1,7 @@
 // Qt Quick Test entry shared by the QML tests: registers the fonts, makes a demo-mode
 // store the Store singleton and lets the engine find the Tandrel module.
-#include "core/profile_store.h"
-#include "ui/app/store_singleton.h"
+#include "store/profile_store.h"
+#include "ui/common/store_singleton.h"
 #include "ui/theme/fonts.h"
 
 #include <QQmlEngine>

@@ -1,9 +1,9 @@
 // The app's own commands and the main window's life, against a demo-mode store.
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
-#include "ui/app/side_window.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/side_window.h"
+#include "ui/common/store_singleton.h"
 #include "ui/floating_bar/bar_menu.h"
 #include "ui/updates/update_controller.h"
 

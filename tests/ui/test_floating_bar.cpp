@@ -6,6 +6,7 @@
 #include "core/preference_store.h"
 #include "ui/floating_bar/bar_menu.h"
 #include "ui/floating_bar/floating_bar_frame.h"
+#include "store_test_seam.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -122,8 +123,8 @@ private slots:
         QList<Profile> list = f.profiles({"Work", "Hidden"});
         list[2].barHidden = true;
         f.store->setProfiles(list);
-        f.store->setDesktopInstalled(installed);
-        f.store->setDesktopOpen(open ? QSet<QUuid>{list[1].id} : QSet<QUuid>{});
+        StoreTestSeam(*f.store).setDesktopInstalled(installed);
+        StoreTestSeam(*f.store).setDesktopOpen(open ? QSet<QUuid>{list[1].id} : QSet<QUuid>{});
         f.store->setFloatingBarHorizontal(horizontal);
         QCOMPARE(lines(BarMenu::badgeEntries(*f.store, list[1])), expected);
     }
@@ -227,7 +228,7 @@ private slots:
         QFETCH(bool, opens);
         WindowsFixture f(WindowsFixture::Mode::demo);
         f.profiles({"Work", "Acme"});
-        f.store->setDesktopInstalled(false);
+        StoreTestSeam(*f.store).setDesktopInstalled(false);
         f.store->setFloatingBar(true);
         f.bar->update();
         QQuickWindow *window = f.bar->window();
@@ -386,7 +387,7 @@ private slots:
         QFETCH(int, count);
         WindowsFixture f(WindowsFixture::Mode::normal);
         const QList<Profile> list = f.profiles(manyNames(count - 1));
-        f.store->setDesktopInstalled(false);
+        StoreTestSeam(*f.store).setDesktopInstalled(false);
         f.store->setFloatingBarHorizontal(horizontal);
         f.store->setFloatingBar(true);
         f.bar->update();
@@ -499,7 +500,7 @@ private slots:
         QFETCH(bool, demo);
         WindowsFixture f(demo ? WindowsFixture::Mode::demo : WindowsFixture::Mode::normal);
         const QList<Profile> list = f.profiles({"Work"});
-        f.store->setDesktopInstalled(false);
+        StoreTestSeam(*f.store).setDesktopInstalled(false);
         f.bar->click(list[1].id.toString(QUuid::WithoutBraces));
         QCOMPARE(WindowsFixture::counted("floating_bar_clicks"), demo ? 0 : 1);
         // Without the app installed, the click opens agy.

@@ -1,9 +1,10 @@
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "homes/profile_home.h"
 #include "ui/desktop/launcher_entries.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
+#include "store_test_seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,7 +192,7 @@ private slots:
         AgyAuth signedIn;
         signedIn.loggedIn = true;
         signedIn.email = QStringLiteral("job@example.com");
-        m_store->setAuth({{work.id, signedIn}});
+        StoreTestSeam(*m_store).setAuth({{work.id, signedIn}});
         QTRY_COMPARE(key(entry, "Comment"), QStringLiteral("Opens Antigravity signed in as job@example.com"));
 
         // Found on disk (made by the tandrel script, say) when the store reads it again.
@@ -253,7 +254,7 @@ private slots:
         if (bySwitch)
             m_store->setLauncherEntries(false);
         else
-            m_store->setDesktopInstalled(false);
+            StoreTestSeam(*m_store).setDesktopInstalled(false);
         QTRY_COMPARE(ourFiles(), QStringList{QFileInfo(lookalike).fileName()});
         QVERIFY(QFile::exists(other));
         QVERIFY(QFile::exists(applications() + QStringLiteral("/antigravity.desktop")));
@@ -263,7 +264,7 @@ private slots:
             QVERIFY(!ProfileStore({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless).launcherEntries());
             m_store->setLauncherEntries(true);
         } else {
-            m_store->setDesktopInstalled(true);
+            StoreTestSeam(*m_store).setDesktopInstalled(true);
         }
         QStringList again = written + QStringList{QFileInfo(lookalike).fileName()};
         again.sort();

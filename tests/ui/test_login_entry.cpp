@@ -1,7 +1,7 @@
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "platform/autostart.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/store_singleton.h"
 #include "ui/settings/login_entry.h"
 
 #include <QDir>

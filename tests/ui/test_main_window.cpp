@@ -1,13 +1,14 @@
 #include "accessible_names.h"
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
 #include "homes/profile_home.h"
 #include "ui/app/app_shell.h"
-#include "ui/app/side_window.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/side_window.h"
+#include "ui/common/store_singleton.h"
 #include "ui/profiles/profile_actions.h"
 #include "ui/theme/fonts.h"
+#include "store_test_seam.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -275,10 +276,10 @@ private slots:
             allAuth.insert(sidekick.id, AgyAuth{true, std::nullopt, std::nullopt});
         else if (auth == 3)
             allAuth.insert(sidekick.id, AgyAuth{});
-        m_store->setAuth(allAuth);
+        StoreTestSeam(*m_store).setAuth(allAuth);
         auto allSessions = m_store->sessions();
         allSessions.insert(Paths::standardizedPath(sidekick.home), sessions);
-        m_store->setSessions(allSessions);
+        StoreTestSeam(*m_store).setSessions(allSessions);
 
         QQuickItem *row = rowOf(root(), QStringLiteral("Sidekick"));
         QVERIFY(row);
@@ -321,9 +322,9 @@ private slots:
         Profile team = profile(QStringLiteral("Team"));
         team.barHidden = hidden ? std::optional<bool>(true) : std::nullopt;
         m_store->update(team);
-        m_store->setDesktopInstalled(app);
-        m_store->setIdeInstalled(ide);
-        m_store->setDesktopOpen(open ? QSet<QUuid>{team.id} : QSet<QUuid>{});
+        StoreTestSeam(*m_store).setDesktopInstalled(app);
+        StoreTestSeam(*m_store).setIdeInstalled(ide);
+        StoreTestSeam(*m_store).setDesktopOpen(open ? QSet<QUuid>{team.id} : QSet<QUuid>{});
         m_store->setTerminal(QStringLiteral("terminal"));
 
         QQuickItem *row = rowOf(root(), QStringLiteral("Team"));
@@ -610,11 +611,11 @@ private slots:
         QFETCH(bool, open);
         QFETCH(bool, appInstalled);
         const Profile chosen = profile(name);
-        m_store->setDesktopInstalled(appInstalled);
-        m_store->setIdeInstalled(true);
-        m_store->setDesktopOpen(open ? QSet<QUuid>{chosen.id} : QSet<QUuid>{});
-        m_store->setIdeOpen(open ? QSet<QUuid>{chosen.id} : QSet<QUuid>{});
-        m_store->setSessions(open ? QHash<QString, int>{{Paths::standardizedPath(chosen.home), 12}} : QHash<QString, int>{});
+        StoreTestSeam(*m_store).setDesktopInstalled(appInstalled);
+        StoreTestSeam(*m_store).setIdeInstalled(true);
+        StoreTestSeam(*m_store).setDesktopOpen(open ? QSet<QUuid>{chosen.id} : QSet<QUuid>{});
+        StoreTestSeam(*m_store).setIdeOpen(open ? QSet<QUuid>{chosen.id} : QSet<QUuid>{});
+        StoreTestSeam(*m_store).setSessions(open ? QHash<QString, int>{{Paths::standardizedPath(chosen.home), 12}} : QHash<QString, int>{});
         m_store->setSelection(chosen.id);
         m_view->resize(940, 640);
         QTRY_VERIFY(detail());
@@ -825,7 +826,7 @@ private slots:
         auth.email = QStringLiteral("me@acme.example");
         QHash<QUuid, AgyAuth> all = m_store->auth();
         all.insert(acme.id, auth);
-        m_store->setAuth(all);
+        StoreTestSeam(*m_store).setAuth(all);
         m_store->setSelection(acme.id);
         m_view->resize(940, 640);
         QTRY_VERIFY(detail());

@@ -1,6 +1,7 @@
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "ui/profiles/profile_list_model.h"
+#include "store_test_seam.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -82,6 +83,41 @@ private slots:
         QCOMPARE(m_model->value(2, QStringLiteral("badgeLetter")).toString(), QStringLiteral("A"));
     }
 
+    // A scan's result lands as one change of state: one row redrawn once, or nothing at all.
+    void oneScanRedrawsOnlyTheRowItChanges_data()
+    {
+        QTest::addColumn<bool>("newSession");
+        QTest::addColumn<int>("signals");
+        QTest::newRow("a session starts under Sidekick") << true << 1;
+        QTest::newRow("nothing changed") << false << 0;
+    }
+    void oneScanRedrawsOnlyTheRowItChanges()
+    {
+        QFETCH(bool, newSession);
+        QFETCH(int, signals);
+        const int row = 3;
+        SessionScan::Scan scan{m_store->sessions(), m_store->sessionDetails()};
+        if (newSession) {
+            const QString home = Paths::standardizedPath(profile(row).home);
+            scan.counts.insert(home, 1);
+            scan.sessions.insert(home, {{4242, m_home.path() + QStringLiteral("/src"), {}, 0}});
+        }
+        QSignalSpy data(m_model.get(), &QAbstractItemModel::dataChanged);
+        QSignalSpy states(m_store.get(), &ProfileStore::statesChanged);
+
+        StoreTestSeam(*m_store).setRunning(scan, m_store->desktopOpen(), m_store->ideOpen());
+
+        QCOMPARE(data.count(), signals);
+        QCOMPARE(states.count(), signals);
+        if (signals) {
+            QCOMPARE(data.at(0).at(0).toModelIndex().row(), row);
+            QCOMPARE(data.at(0).at(1).toModelIndex().row(), row);
+            QCOMPARE(states.at(0).at(0).value<QList<QUuid>>(), QList<QUuid>{profile(row).id});
+            QCOMPARE(m_store->state(profile(row).id).sessions, 1);
+            QCOMPARE(m_store->state(profile(row).id).sessionDetails.size(), 1);
+        }
+    }
+
     // Each live change touches only the rows and roles it changes.
     void liveChangesUpdateRowsInPlace_data()
     {
@@ -109,21 +145,21 @@ private slots:
         case 0: {
             auto sessions = m_store->sessions();
             sessions.insert(Paths::standardizedPath(profile(row).home), 1);
-            m_store->setSessions(sessions);
+            StoreTestSeam(*m_store).setSessions(sessions);
             break;
         }
-        case 1: m_store->setIdeOpen({profile(row).id}); break;
+        case 1: StoreTestSeam(*m_store).setIdeOpen({profile(row).id}); break;
         case 2: {
             auto auth = m_store->auth();
             auth.insert(profile(row).id, AgyAuth{true, QStringLiteral("t@team.dev"), std::nullopt});
-            m_store->setAuth(auth);
+            StoreTestSeam(*m_store).setAuth(auth);
             break;
         }
         case 3: m_store->setSelection(profile(row).id); break;
         case 4: {
             auto details = m_store->sessionDetails();
             details.insert(Paths::standardizedPath(profile(row).home), {{4242, m_home.path() + QStringLiteral("/src"), {}, 0}});
-            m_store->setSessionDetails(details);
+            StoreTestSeam(*m_store).setSessionDetails(details);
             break;
         }
         }
@@ -154,7 +190,7 @@ private slots:
         sessions[2].folderRemoved = true;
         auto details = m_store->sessionDetails();
         details.insert(Paths::standardizedPath(profile(3).home), sessions);
-        m_store->setSessionDetails(details);
+        StoreTestSeam(*m_store).setSessionDetails(details);
         const QVariantList rows = m_model->value(3, QStringLiteral("sessionRows")).toList();
         QStringList shown;
         for (const QVariant &row : rows) {
@@ -178,7 +214,7 @@ private slots:
         QHash<QUuid, AgyAuth> auth = m_store->auth();
         auth.remove(profile(1).id); // Personal, the main profile
         auth.remove(profile(3).id);
-        m_store->setAuth(auth, true);
+        StoreTestSeam(*m_store).setAuth(auth, true);
         QCOMPARE(m_model->value(1, QStringLiteral("signIn")).toString(), QStringLiteral("unread"));
         QCOMPARE(m_model->value(1, QStringLiteral("chipText")).toString(), QStringLiteral("Keyring locked"));
         QCOMPARE(m_model->value(1, QStringLiteral("accountStatus")).toString(), QStringLiteral("Keyring locked"));
@@ -187,7 +223,7 @@ private slots:
                  QStringLiteral("The desktop keyring is locked. Unlock it to see who is signed in."));
         QCOMPARE(m_model->value(3, QStringLiteral("chipText")).toString(), QString());
         QCOMPARE(m_model->value(3, QStringLiteral("panelStatus")).toString(), QString());
-        m_store->setAuth(auth, false);
+        StoreTestSeam(*m_store).setAuth(auth, false);
         QCOMPARE(m_model->value(1, QStringLiteral("chipText")).toString(), QString());
     }
 
@@ -196,8 +232,8 @@ private slots:
         QSignalSpy data(m_model.get(), &QAbstractItemModel::dataChanged);
         auto sessions = m_store->sessions();
         sessions.insert(QStringLiteral("/elsewhere"), 4);  // a home no profile has
-        m_store->setSessions(sessions);
-        m_store->setDesktopOpen(m_store->desktopOpen());
+        StoreTestSeam(*m_store).setSessions(sessions);
+        StoreTestSeam(*m_store).setDesktopOpen(m_store->desktopOpen());
         QCOMPARE(data.count(), 0);
     }
 

@@ -1,5 +1,5 @@
 #include "core/paths.h"
-#include "ui/profiles/profile_texts.h"
+#include "ui/common/profile_texts.h"
 
 #include <QtTest>
 
@@ -109,7 +109,7 @@ private slots:
         QFETCH(int, sessions);
         QFETCH(Auth, auth);
         QTEST(sessionTooltip(sessions), "tooltip");
-        QTEST(agyStatus(sessions, signInState(auth)), "agy");
+        QTEST(agyStatus(sessions, ProfileState::signInOf(auth)), "agy");
         QTEST(barTooltip(QStringLiteral("Acme"), auth, sessions), "bar");
     }
 

@@ -1,7 +1,7 @@
 #include "core/paths.h"
 #include "core/preference_store.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "ui/app/run_setup.h"
 #include "ui/floating_bar/floating_bar_frame.h"
 #include "usage/star_prompt.h"

@@ -5,7 +5,7 @@
 #include "xvfb_display.h"
 
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "platform/process_table.h"
 #include "status/fake_agy.h"
 #include "status/session_scan.h"

@@ -4,6 +4,7 @@
 #include "offscreen_screens.h"
 
 #include "ui/tray/panel_placement.h"
+#include "store_test_seam.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -56,14 +57,14 @@ private slots:
     {
         WindowsFixture f(WindowsFixture::Mode::demo);
         const QList<Profile> list = f.profiles({"Work", "Acme"});
-        f.store->setSessions({{list[1].home, 2}});
+        StoreTestSeam(*f.store).setSessions({{list[1].home, 2}});
         f.tray->showPanel();
         QQuickWindow *window = f.tray->window();
         QVERIFY(window);
         QCOMPARE(named(window, "runningCount").value(0)->property("text").toString(), "1 running");
-        f.store->setSessions({});
+        StoreTestSeam(*f.store).setSessions({});
         QCOMPARE(named(window, "runningCount").value(0)->property("text").toString(), "0 running");
-        f.store->setDesktopOpen({list[1].id, list[2].id});
+        StoreTestSeam(*f.store).setDesktopOpen({list[1].id, list[2].id});
         QCOMPARE(named(window, "runningCount").value(0)->property("text").toString(), "2 running");
     }
 
@@ -76,7 +77,7 @@ private slots:
         f.store->setProfiles(list);
         AgyAuth out;
         out.loggedIn = false;
-        f.store->setAuth({{list[0].id, signedIn("me@example.org", "Pro")},
+        StoreTestSeam(*f.store).setAuth({{list[0].id, signedIn("me@example.org", "Pro")},
                           {list[1].id, signedIn("mail@example.org", "")},
                           {list[2].id, signedIn("", "Ultra")},
                           {list[3].id, signedIn("", "")},
@@ -95,10 +96,10 @@ private slots:
     {
         WindowsFixture f(WindowsFixture::Mode::demo);
         f.profiles({"Work"});
-        f.store->setDesktopInstalled(false);
+        StoreTestSeam(*f.store).setDesktopInstalled(false);
         f.tray->showPanel();
         QCOMPARE(named(f.tray->window(), "appButton").size(), 0);
-        f.store->setDesktopInstalled(true);
+        StoreTestSeam(*f.store).setDesktopInstalled(true);
         QCOMPARE(named(f.tray->window(), "appButton").size(), 2);
     }
 
@@ -107,7 +108,7 @@ private slots:
     {
         WindowsFixture f(WindowsFixture::Mode::normal);
         const QList<Profile> list = f.profiles({"Work"});
-        f.store->setDesktopInstalled(true);
+        StoreTestSeam(*f.store).setDesktopInstalled(true);
         f.tray->showPanel();
         QQuickWindow *window = f.tray->window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -122,7 +123,7 @@ private slots:
     {
         WindowsFixture f(WindowsFixture::Mode::normal);
         const QList<Profile> list = f.profiles({"Work"});
-        f.store->setDesktopInstalled(false);
+        StoreTestSeam(*f.store).setDesktopInstalled(false);
         f.tray->rowClicked(list[1].id.toString(QUuid::WithoutBraces));
         QCOMPARE(WindowsFixture::counted("menu_bar_clicks"), 1);
         QCOMPARE(WindowsFixture::counted("agy_opens"), 1);
@@ -198,7 +199,7 @@ private slots:
         for (int i = 1; i <= 24; ++i)
             names << QStringLiteral("P%1").arg(i);
         f.profiles(names);
-        f.store->setDesktopInstalled(false);
+        StoreTestSeam(*f.store).setDesktopInstalled(false);
         f.tray->showPanelAgainst(icon);
         QQuickWindow *window = f.tray->window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -277,7 +278,7 @@ private slots:
     void everyControlIsNamed()
     {
         WindowsFixture f(WindowsFixture::Mode::demo);
-        f.store->setDesktopInstalled(true);
+        StoreTestSeam(*f.store).setDesktopInstalled(true);
         f.profiles({"Work", "Acme"});
         f.tray->showPanel();
         QVERIFY(QTest::qWaitForWindowExposed(f.tray->window()));

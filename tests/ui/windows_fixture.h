@@ -4,9 +4,9 @@
 // with the QML module loaded into one engine as the app does it.
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/store_singleton.h"
 #include "ui/floating_bar/floating_bar.h"
 #include "ui/settings/settings_window.h"
 #include "ui/theme/fonts.h"
@@ -14,6 +14,7 @@
 #include "ui/updates/update_controller.h"
 #include "usage/store_usage.h"
 #include "usage/telemetry.h"
+#include "store_test_seam.h"
 
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -95,10 +96,10 @@ struct WindowsFixture {
         // On disk too: the store re-reads the file before every change it makes.
         ProfilesFile::write(Paths::profilesFilePath(), list);
         store->setProfiles(list);
-        store->setSessions({});
-        store->setDesktopOpen({});
-        store->setIdeOpen({});
-        store->setAuth({});
+        StoreTestSeam(*store).setSessions({});
+        StoreTestSeam(*store).setDesktopOpen({});
+        StoreTestSeam(*store).setIdeOpen({});
+        StoreTestSeam(*store).setAuth({});
         return list;
     }
 

@@ -1,6 +1,6 @@
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "usage/gh_command.h"
 #include "usage/star_prompt.h"
 #include "usage/store_usage.h"

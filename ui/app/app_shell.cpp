@@ -1,7 +1,7 @@
 #include "ui/app/app_shell.h"
 
 #include "build_settings.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 
 #include <QJSEngine>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #include "ui/app/app_windows.h"
 
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "ui/app/app_shell.h"
 #include "ui/updates/update_controller.h"
 

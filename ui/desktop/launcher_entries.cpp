@@ -2,11 +2,11 @@
 
 #include "build_settings.h"
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "platform/desktop_entries.h"
 #include "platform/detached_start.h"
 #include "platform/executable_search.h"
-#include "ui/profiles/profile_texts.h"
+#include "ui/common/profile_texts.h"
 #include "ui/theme/theme.h"
 
 #include <QBuffer>
@@ -317,7 +317,8 @@ void LauncherEntries::sync()
         for (const Profile &profile : m_store.profiles()) {
             if (profile.isMain())
                 continue;
-            std::optional<QString> email = m_store.auth().value(profile.id).email;
+            const std::optional<AgyAuth> auth = m_store.state(profile.id).auth;
+            std::optional<QString> email = auth ? auth->email : std::nullopt;
             if (email && email->isEmpty())
                 email.reset();
             wanted.append({profile, email});

@@ -52,9 +52,7 @@ Item {
 
     BarProfilesModel {
         id: profiles
-        sourceModel: ProfileListModel {
-            store: Store
-        }
+        sourceModel: ProfileListModel
     }
 
     MouseArea {

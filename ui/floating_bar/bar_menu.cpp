@@ -1,6 +1,6 @@
 #include "ui/floating_bar/bar_menu.h"
 
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "launch/terminal_app.h"
 
 namespace BarMenu {
@@ -30,7 +30,7 @@ QList<BarMenuEntry> entries(const ProfileStore &store)
 QList<BarMenuEntry> badgeEntries(const ProfileStore &store, const Profile &profile)
 {
     using Action = BarMenuEntry::Action;
-    const bool open = store.desktopOpen().contains(profile.id);
+    const bool open = store.state(profile.id).appOpen;
     QList<BarMenuEntry> menu;
     if (store.desktopInstalled())
         menu.append({open ? QStringLiteral("Bring Antigravity to Front") : QStringLiteral("Open Antigravity App"),

@@ -1,8 +1,9 @@
 #include "ui/floating_bar/floating_bar.h"
 
 #include "core/preference_store.h"
-#include "core/profile_store.h"
-#include "ui/app/side_window.h"
+#include "store/profile_store.h"
+#include "ui/common/profile_lookup.h"
+#include "ui/common/side_window.h"
 #include "ui/desktop/every_workspace.h"
 #include "ui/floating_bar/floating_bar_frame.h"
 #include "usage/telemetry.h"
@@ -195,7 +196,7 @@ void FloatingBar::click(const QString &profileId)
 {
     if (!m_store)
         return;
-    const std::optional<Profile> profile = m_store->profileWithId(QUuid(profileId));
+    const std::optional<Profile> profile = profileForId(m_store, profileId);
     if (!profile)
         return;
     Telemetry::shared().count(Telemetry::Event::floatingBarClicks);
@@ -207,7 +208,7 @@ void FloatingBar::showMenu(const QString &profileId, QQuickItem *at)
     if (!m_store)
         return;
     hideToolTip();
-    const std::optional<Profile> profile = m_store->profileWithId(QUuid(profileId));
+    const std::optional<Profile> profile = profileForId(m_store, profileId);
     auto *menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     addEntries(menu, profile ? BarMenu::badgeEntries(*m_store, *profile) : BarMenu::entries(*m_store), this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/qml_instance.h"
+#include "ui/common/qml_instance.h"
 #include "ui/floating_bar/bar_menu.h"
 
 #include <QLabel>

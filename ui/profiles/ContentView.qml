@@ -9,11 +9,6 @@ Rectangle {
 
     color: Theme.paper
 
-    ProfileListModel {
-        id: profiles
-        store: Store
-    }
-
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -23,7 +18,6 @@ Rectangle {
             Layout.minimumWidth: 272
             Layout.maximumWidth: 272
             Layout.fillHeight: true
-            profiles: profiles
         }
         Rectangle {
             Layout.preferredWidth: 2
@@ -37,7 +31,7 @@ Rectangle {
 
             EmptyDetail {
                 anchors.centerIn: parent
-                visible: profiles.selectedIndex < 0
+                visible: ProfileListModel.selectedIndex < 0
             }
             // The detail is built anew whenever another profile is selected (the list then
             // gives a new entry), so its local state (start folder, copied, confirmation)
@@ -45,7 +39,7 @@ Rectangle {
             Loader {
                 id: detailLoader
                 anchors.fill: parent
-                readonly property ProfileEntry shown: profiles.selected
+                readonly property ProfileEntry shown: ProfileListModel.selected
                 onShownChanged: show()
                 Component.onCompleted: show()
                 function show() {

@@ -9,8 +9,6 @@ import Tandrel
 Rectangle {
     id: sidebar
 
-    required property ProfileListModel profiles
-
     color: Theme.paper
 
     ColumnLayout {
@@ -34,7 +32,7 @@ Rectangle {
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             Eyebrow {
-                text: "Profiles · " + sidebar.profiles.count
+                text: "Profiles · " + ProfileListModel.count
                 color: Theme.muted
             }
             Item { Layout.fillWidth: true }
@@ -72,8 +70,8 @@ Rectangle {
             leftMargin: 14
             rightMargin: 14
             bottomMargin: 12
-            model: sidebar.profiles
-            currentIndex: sidebar.profiles.selectedIndex
+            model: ProfileListModel
+            currentIndex: ProfileListModel.selectedIndex
             keyNavigationEnabled: true
             activeFocusOnTab: true
             highlightFollowsCurrentItem: false
@@ -88,8 +86,8 @@ Rectangle {
 
             // Arrow keys move the selection; Return opens it as a double click would.
             onCurrentIndexChanged: {
-                if (currentIndex >= 0 && currentIndex !== sidebar.profiles.selectedIndex)
-                    ProfileActions.select(sidebar.profiles.value(currentIndex, "profileId"))
+                if (currentIndex >= 0 && currentIndex !== ProfileListModel.selectedIndex)
+                    ProfileActions.select(ProfileListModel.value(currentIndex, "profileId"))
                 keepCurrentInView()
             }
             onActiveFocusChanged: if (!activeFocus) focusedByMouse = false
@@ -104,14 +102,14 @@ Rectangle {
             // Arrow keys break the binding above: a selection made elsewhere (Ctrl+N, Ctrl+1…9)
             // must still move the current row.
             Connections {
-                target: sidebar.profiles
+                target: ProfileListModel
                 function onSelectedIndexChanged() {
-                    list.currentIndex = sidebar.profiles.selectedIndex
+                    list.currentIndex = ProfileListModel.selectedIndex
                 }
             }
             function openCurrent() {
                 if (currentIndex >= 0)
-                    ProfileActions.openDefault(sidebar.profiles.value(currentIndex, "profileId"))
+                    ProfileActions.openDefault(ProfileListModel.value(currentIndex, "profileId"))
             }
             Keys.onReturnPressed: openCurrent()
             Keys.onEnterPressed: openCurrent()

@@ -2,7 +2,8 @@
 
 #include "build_settings.h"
 #include "launch/terminal_app.h"
-#include "ui/app/store_singleton.h"
+#include "ui/common/profile_lookup.h"
+#include "ui/common/store_singleton.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -38,10 +39,7 @@ bool ProfileActions::canGetAntigravity()
 
 std::optional<Profile> ProfileActions::find(const QString &profileId) const
 {
-    const QUuid id(profileId);
-    if (!m_store || id.isNull())
-        return std::nullopt;
-    return m_store->profileWithId(id);
+    return profileForId(m_store, profileId);
 }
 
 void ProfileActions::openApp(const QString &profileId)

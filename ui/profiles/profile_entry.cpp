@@ -1,15 +1,15 @@
 #include "ui/profiles/profile_entry.h"
 
-ProfileEntry::ProfileEntry(const QVariantHash &values, QObject *parent)
+ProfileEntry::ProfileEntry(const Row &row, QObject *parent)
     : QObject(parent)
-    , m_values(values)
+    , m_row(row)
 {
 }
 
-void ProfileEntry::follow(const QVariantHash &values)
+void ProfileEntry::follow(const Row &row)
 {
-    if (values == m_values)
+    if (row == m_row)
         return;
-    m_values = values;
+    m_row = row;
     emit changed();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/profiles/profile_roles.h"
+
 #include <QObject>
-#include <QVariantHash>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
@@ -9,7 +10,7 @@
 // single profile (the detail). Its values follow the list's row in place; when another
 // profile is selected, the list makes a new object, so a view built for one profile never
 // shows another. Owned by the list, not by any delegate.
-class ProfileEntry : public QObject
+class ProfileEntry : public QObject, public ProfileRoles
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,42 +42,41 @@ class ProfileEntry : public QObject
     Q_PROPERTY(QString sessionFolders READ sessionFolders NOTIFY changed)
 
 public:
-    // values: the row's roles by their QML names.
-    ProfileEntry(const QVariantHash &values, QObject *parent);
+    ProfileEntry(const Row &row, QObject *parent);
     // The row's values now; says `changed` when any differs.
-    void follow(const QVariantHash &values);
+    void follow(const Row &row);
 
-    QString profileId() const { return text("profileId"); }
-    QString name() const { return text("name"); }
-    QString color() const { return text("color"); }
-    QString home() const { return text("home"); }
-    QString displayHome() const { return text("displayHome"); }
-    QString origin() const { return text("origin"); }
-    bool isMain() const { return at("isMain").toBool(); }
-    bool barHidden() const { return at("barHidden").toBool(); }
-    QString badgeLetter() const { return text("badgeLetter"); }
-    QString signIn() const { return text("signIn"); }
-    QString email() const { return text("email"); }
-    QString plan() const { return text("plan"); }
-    int sessions() const { return at("sessions").toInt(); }
-    bool desktopOpen() const { return at("desktopOpen").toBool(); }
-    bool ideOpen() const { return at("ideOpen").toBool(); }
-    bool active() const { return at("active").toBool(); }
-    QString accountLine() const { return text("accountLine"); }
-    QString accountStatus() const { return text("accountStatus"); }
-    QString runningSummary() const { return text("runningSummary"); }
-    QString agyStatus() const { return text("agyStatus"); }
-    QString appDataFolder() const { return text("appDataFolder"); }
-    QVariantList sessionRows() const { return at("sessionRows").toList(); }
-    QString sessionsMore() const { return text("sessionsMore"); }
-    QString sessionFolders() const { return text("sessionFolders"); }
+    QString profileId() const { return text(ProfileIdRole); }
+    QString name() const { return text(NameRole); }
+    QString color() const { return text(ColorRole); }
+    QString home() const { return text(HomeRole); }
+    QString displayHome() const { return text(DisplayHomeRole); }
+    QString origin() const { return text(OriginRole); }
+    bool isMain() const { return at(IsMainRole).toBool(); }
+    bool barHidden() const { return at(BarHiddenRole).toBool(); }
+    QString badgeLetter() const { return text(BadgeLetterRole); }
+    QString signIn() const { return text(SignInRole); }
+    QString email() const { return text(EmailRole); }
+    QString plan() const { return text(PlanRole); }
+    int sessions() const { return at(SessionsRole).toInt(); }
+    bool desktopOpen() const { return at(DesktopOpenRole).toBool(); }
+    bool ideOpen() const { return at(IdeOpenRole).toBool(); }
+    bool active() const { return at(ActiveRole).toBool(); }
+    QString accountLine() const { return text(AccountLineRole); }
+    QString accountStatus() const { return text(AccountStatusRole); }
+    QString runningSummary() const { return text(RunningSummaryRole); }
+    QString agyStatus() const { return text(AgyStatusRole); }
+    QString appDataFolder() const { return text(AppDataFolderRole); }
+    QVariantList sessionRows() const { return at(SessionRowsRole).toList(); }
+    QString sessionsMore() const { return text(SessionsMoreRole); }
+    QString sessionFolders() const { return text(SessionFoldersRole); }
 
 signals:
     void changed();
 
 private:
-    QVariant at(const char *role) const { return m_values.value(QLatin1String(role)); }
-    QString text(const char *role) const { return at(role).toString(); }
+    const QVariant &at(Role role) const { return m_row[role - firstRole]; }
+    QString text(Role role) const { return at(role).toString(); }
 
-    QVariantHash m_values;
+    Row m_row;
 };

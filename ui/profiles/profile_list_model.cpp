@@ -4,21 +4,8 @@
 #include "launch/antigravity_desktop.h"
 #include "ui/desktop/terminal_window.h"
 #include "ui/profiles/profile_entry.h"
-#include "ui/profiles/profile_texts.h"
-
-namespace {
-
-constexpr int firstRole = ProfileListModel::ProfileIdRole;
-
-std::optional<AgyAuth> authOf(const ProfileStore &store, const QUuid &id)
-{
-    const auto found = store.auth().constFind(id);
-    if (found == store.auth().cend())
-        return std::nullopt;
-    return *found;
-}
-
-}
+#include "ui/common/profile_texts.h"
+#include "ui/common/store_singleton.h"
 
 ProfileListModel::ProfileListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -31,6 +18,23 @@ ProfileListModel::ProfileListModel(ProfileStore *store, QObject *parent)
     setStore(store);
 }
 
+ProfileListModel *ProfileListModel::of(ProfileStore *store)
+{
+    if (!store)
+        return nullptr;
+    if (auto *model = store->findChild<ProfileListModel *>(QString(), Qt::FindDirectChildrenOnly))
+        return model;
+    return new ProfileListModel(store, store);
+}
+
+ProfileListModel *ProfileListModel::create(QQmlEngine *, QJSEngine *)
+{
+    ProfileListModel *model = of(StoreSingleton::instance());
+    Q_ASSERT_X(model, "ProfileListModel", "the store must be handed over before QML uses it");
+    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
+    return model;
+}
+
 void ProfileListModel::setStore(ProfileStore *store)
 {
     if (m_store == store)
@@ -39,24 +43,23 @@ void ProfileListModel::setStore(ProfileStore *store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (store) {
-        for (auto signal : {&ProfileStore::profilesChanged, &ProfileStore::authChanged, &ProfileStore::sessionsChanged,
-                            &ProfileStore::sessionDetailsChanged, &ProfileStore::desktopOpenChanged, &ProfileStore::ideOpenChanged,
-                            &ProfileStore::selectionChanged})
-            connect(store, signal, this, &ProfileListModel::sync);
+        connect(store, &ProfileStore::profilesChanged, this, &ProfileListModel::sync);
+        connect(store, &ProfileStore::selectionChanged, this, &ProfileListModel::sync);
+        connect(store, &ProfileStore::statesChanged, this, &ProfileListModel::syncStates);
     }
     sync();
     emit storeChanged();
 }
 
-ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile) const
+ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile, const ProfileState &live) const
 {
     using namespace ProfileTexts;
     const ProfileStore &store = *m_store;
-    const std::optional<AgyAuth> auth = authOf(store, profile.id);
-    const SignIn state = signInState(auth);
-    const int sessions = store.sessionCount(profile);
-    const bool desktop = store.desktopOpen().contains(profile.id);
-    const bool ide = store.ideOpen().contains(profile.id);
+    const std::optional<AgyAuth> &auth = live.auth;
+    const ProfileState::SignIn state = live.signIn();
+    const int sessions = live.sessions;
+    const bool desktop = live.appOpen;
+    const bool ide = live.ideOpen;
 
     Row row;
     const auto set = [&row](Role role, QVariant value) { row[role - firstRole] = std::move(value); };
@@ -76,7 +79,7 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile) const
     set(SessionsRole, sessions);
     set(DesktopOpenRole, desktop);
     set(IdeOpenRole, ide);
-    set(ActiveRole, store.isActive(profile));
+    set(ActiveRole, live.active());
     set(SelectedRole, store.selection() == profile.id);
     set(ChipTextRole, chipText(auth));
     set(AccountLineRole, accountLine(auth));
@@ -88,14 +91,14 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile) const
     set(PanelStatusRole, panelStatus(auth));
     set(AppDataFolderRole, AntigravityDesktop::dataFolder(profile, AntigravityDesktop::Kind::app));
     set(AccessibleNameRole, accessibleName(profile.name, auth, desktop, ide, sessions));
-    // Unread for a reason the user can act on: say it where the sign-in would show.
-    if (state == SignIn::unread && profile.isMain() && store.mainKeyringLocked()) {
+// Unread for a reason the user can act on: say it where the sign-in would show.
+    if (live.keyringLocked) {
         set(ChipTextRole, keyringLockedShort());
         set(AccountLineRole, keyringLockedLine());
         set(AccountStatusRole, keyringLockedShort());
         set(PanelStatusRole, keyringLockedShort());
     }
-    const QList<SessionScan::Session> details = store.sessionsOf(profile);
+    const QList<SessionScan::Session> &details = live.sessionDetails;
     QVariantList rows;
     for (const SessionScan::Session &session : details) {
         if (rows.size() < shownSessionFolders)
@@ -130,17 +133,8 @@ void ProfileListModel::sync()
 
     for (int i = 0; i < profiles.size(); ++i) {
         const Profile &profile = profiles.at(i);
-        Row fresh = buildRow(profile);
         if (i < m_entries.size() && m_entries.at(i).id == profile.id) {
-            QList<int> changed;
-            Row &current = m_entries[i].row;
-            for (int r = 0; r < roleCount; ++r)
-                if (current[r] != fresh[r])
-                    changed.append(firstRole + r);
-            if (!changed.isEmpty()) {
-                current = std::move(fresh);
-                emit dataChanged(index(i), index(i), changed);
-            }
+            syncRow(i, profile);
             continue;
         }
         int from = -1;
@@ -157,7 +151,7 @@ void ProfileListModel::sync()
             continue;
         }
         beginInsertRows({}, i, i);
-        m_entries.insert(i, Entry{profile.id, std::move(fresh)});
+        m_entries.insert(i, Entry{profile.id, buildRow(profile, m_store->state(profile.id))});
         endInsertRows();
     }
 
@@ -169,6 +163,36 @@ void ProfileListModel::sync()
     if (selected != m_selectedIndex) {
         m_selectedIndex = selected;
         emit selectedIndexChanged();
+    }
+    followSelection();
+}
+
+void ProfileListModel::syncRow(int row, const Profile &profile)
+{
+    Row fresh = buildRow(profile, m_store->state(profile.id));
+    Row &current = m_entries[row].row;
+    QList<int> changed;
+    for (int r = 0; r < roleCount; ++r)
+        if (current[r] != fresh[r])
+            changed.append(firstRole + r);
+    if (changed.isEmpty())
+        return;
+    current = std::move(fresh);
+    emit dataChanged(index(row), index(row), changed);
+}
+
+// A scan changed these profiles' states: only their rows are looked at again.
+void ProfileListModel::syncStates(const QList<QUuid> &ids)
+{
+    lookUpSessionWindows();
+    const QList<Profile> &profiles = m_store->profiles();
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (!ids.contains(m_entries.at(i).id))
+            continue;
+        if (const auto profile = std::find_if(profiles.cbegin(), profiles.cend(),
+                                              [&](const Profile &p) { return p.id == m_entries.at(i).id; });
+            profile != profiles.cend())
+            syncRow(i, *profile);
     }
     followSelection();
 }
@@ -190,15 +214,11 @@ void ProfileListModel::followSelection()
         return;
     }
     const Entry &entry = m_entries.at(m_selectedIndex);
-    QVariantHash values;
-    const QHash<int, QByteArray> names = roleNames();
-    for (int r = 0; r < roleCount; ++r)
-        values.insert(QString::fromLatin1(names.value(firstRole + r)), entry.row[r]);
     if (m_selected && m_selected->profileId() == entry.id.toString(QUuid::WithoutBraces)) {
-        m_selected->follow(values);
+        m_selected->follow(entry.row);
         return;
     }
-    replace(new ProfileEntry(values, this));
+    replace(new ProfileEntry(entry.row, this));
 }
 
 void ProfileListModel::lookUpSessionWindows()
@@ -238,40 +258,7 @@ QVariant ProfileListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ProfileListModel::roleNames() const
 {
-    static const QHash<int, QByteArray> names = {
-        {ProfileIdRole, "profileId"},
-        {ProfileRole, "profile"},
-        {NameRole, "name"},
-        {ColorRole, "color"},
-        {HomeRole, "home"},
-        {DisplayHomeRole, "displayHome"},
-        {OriginRole, "origin"},
-        {IsMainRole, "isMain"},
-        {BarHiddenRole, "barHidden"},
-        {BadgeLetterRole, "badgeLetter"},
-        {SignInRole, "signIn"},
-        {EmailRole, "email"},
-        {PlanRole, "plan"},
-        {SessionsRole, "sessions"},
-        {DesktopOpenRole, "desktopOpen"},
-        {IdeOpenRole, "ideOpen"},
-        {ActiveRole, "active"},
-        {SelectedRole, "selected"},
-        {ChipTextRole, "chipText"},
-        {AccountLineRole, "accountLine"},
-        {AccountStatusRole, "accountStatus"},
-        {RunningSummaryRole, "runningSummary"},
-        {SessionTooltipRole, "sessionTooltip"},
-        {AgyStatusRole, "agyStatus"},
-        {BarTooltipRole, "barTooltip"},
-        {PanelStatusRole, "panelStatus"},
-        {AppDataFolderRole, "appDataFolder"},
-        {AccessibleNameRole, "accessibleName"},
-        {SessionRowsRole, "sessionRows"},
-        {SessionsMoreRole, "sessionsMore"},
-        {SessionFoldersRole, "sessionFolders"},
-    };
-    return names;
+    return roleTable();
 }
 
 int ProfileListModel::selectedIndex() const
@@ -294,6 +281,6 @@ QVariant ProfileListModel::value(int row, const QString &roleName) const
 {
     if (row < 0 || row >= m_entries.size())
         return {};
-    const int role = roleNames().key(roleName.toUtf8(), -1);
+    const int role = roleTable().key(roleName.toUtf8(), -1);
     return role < 0 ? QVariant() : m_entries.at(row).row[role - firstRole];
 }

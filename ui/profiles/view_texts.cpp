@@ -1,8 +1,8 @@
 #include "ui/profiles/view_texts.h"
 
 #include "launch/terminal_app.h"
-#include "ui/app/store_singleton.h"
-#include "ui/profiles/profile_texts.h"
+#include "ui/common/store_singleton.h"
+#include "ui/common/profile_texts.h"
 
 ViewTexts::ViewTexts(ProfileStore *store, QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #include "ui/settings/login_entry.h"
 
-#include "core/profile_store.h"
-#include "ui/app/store_singleton.h"
+#include "store/profile_store.h"
+#include "ui/common/store_singleton.h"
 
 LoginEntry::LoginEntry(QObject *parent)
     : QObject(parent)

@@ -3,9 +3,9 @@
 #include "build_settings.h"
 #include "core/paths.h"
 #include "core/preference_store.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "launch/terminal_app.h"
-#include "ui/app/side_window.h"
+#include "ui/common/side_window.h"
 #include "ui/floating_bar/floating_bar.h"
 #include "usage/telemetry.h"
 

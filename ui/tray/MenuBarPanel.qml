@@ -25,11 +25,6 @@ Rectangle {
     focus: true
     Keys.onEscapePressed: TrayPanel.hidePanel()
 
-    ProfileListModel {
-        id: profiles
-        store: Store
-    }
-
     Column {
         id: column
         width: parent.width
@@ -82,7 +77,7 @@ Rectangle {
                 spacing: 2
                 Repeater {
                     objectName: "panelRows"
-                    model: profiles
+                    model: ProfileListModel
                     delegate: MenuBarRow {}
                 }
             }

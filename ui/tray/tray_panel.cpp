@@ -1,9 +1,10 @@
 #include "ui/tray/tray_panel.h"
 
 #include "core/preference_store.h"
-#include "core/profile_store.h"
-#include "ui/app/side_window.h"
-#include "ui/profiles/profile_texts.h"
+#include "store/profile_store.h"
+#include "ui/common/profile_lookup.h"
+#include "ui/common/side_window.h"
+#include "ui/common/profile_texts.h"
 #include "ui/tray/panel_placement.h"
 #include "ui/tray/tray_icon_image.h"
 #include "usage/telemetry.h"
@@ -193,7 +194,7 @@ void TrayPanel::count()
 
 void TrayPanel::rowClicked(const QString &profileId)
 {
-    const std::optional<Profile> profile = m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
+    const std::optional<Profile> profile = profileForId(m_store, profileId);
     if (!profile)
         return;
     count();
@@ -202,7 +203,7 @@ void TrayPanel::rowClicked(const QString &profileId)
 
 void TrayPanel::openAgy(const QString &profileId)
 {
-    const std::optional<Profile> profile = m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
+    const std::optional<Profile> profile = profileForId(m_store, profileId);
     if (!profile)
         return;
     count();
@@ -211,7 +212,7 @@ void TrayPanel::openAgy(const QString &profileId)
 
 void TrayPanel::openApp(const QString &profileId)
 {
-    const std::optional<Profile> profile = m_store ? m_store->profileWithId(QUuid(profileId)) : std::nullopt;
+    const std::optional<Profile> profile = profileForId(m_store, profileId);
     if (!profile)
         return;
     count();

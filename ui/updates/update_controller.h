@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/qml_instance.h"
+#include "ui/common/qml_instance.h"
 #include "ui/updates/appcast.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "ui/updates/update_window.h"
 
-#include "ui/app/side_window.h"
+#include "ui/common/side_window.h"
 #include "ui/updates/update_controller.h"
 
 #include <QQmlEngine>

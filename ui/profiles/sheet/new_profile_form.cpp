@@ -3,8 +3,8 @@
 #include "core/profile_error.h"
 #include "core/profile_name.h"
 #include "homes/profile_home.h"
-#include "ui/app/store_singleton.h"
-#include "ui/profiles/profile_texts.h"
+#include "ui/common/store_singleton.h"
+#include "ui/common/profile_texts.h"
 
 #include <QFutureWatcher>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 
 #include <QObject>
 #include <QPointer>

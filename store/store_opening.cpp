@@ -1,11 +1,11 @@
 // Opening a profile's programs: stamping, counting, preparing, launching, and watching
 // afterwards until the profile shows up as running and signed in.
 #include "core/profile_error.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
 
-#include "core/background_task.h"
+#include "store/background_task.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/store_forgotten_homes.h"
+#include "store/store_forgotten_homes.h"
 
 #include "core/paths.h"
 #include "core/preference_store.h"

@@ -1,4 +1,4 @@
-#include "ui/app/side_window.h"
+#include "ui/common/side_window.h"
 
 #include <QQmlError>
 #include <QQuickItem>

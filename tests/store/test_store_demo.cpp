@@ -1,6 +1,6 @@
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>

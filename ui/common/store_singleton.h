@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/profile_store.h"
-#include "ui/app/qml_instance.h"
+#include "store/profile_store.h"
+#include "ui/common/qml_instance.h"
 #include "usage/star_prompt.h"
 
 #include <QtQml/qqml.h>

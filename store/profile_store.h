@@ -3,6 +3,7 @@
 #include "core/profile.h"
 #include "launch/antigravity_desktop.h"
 #include "status/session_scan.h"
+#include "store/profile_state.h"
 
 #include <QFuture>
 #include <QHash>
@@ -109,15 +110,8 @@ public:
     bool setOpensAtLogin(bool on);
     void setLauncherEntries(bool on);
 
-    // Live-state assignment: stores always, notifies only on change.
+    // Stores always, notifies only on change.
     void setProfiles(const QList<Profile> &profiles);
-    void setAuth(const QHash<QUuid, AgyAuth> &auth, bool mainKeyringLocked = false);
-    void setSessions(const QHash<QString, int> &sessions);
-    void setSessionDetails(const QHash<QString, QList<SessionScan::Session>> &details);
-    void setDesktopOpen(const QSet<QUuid> &ids);
-    void setIdeOpen(const QSet<QUuid> &ids);
-    void setDesktopInstalled(bool installed);
-    void setIdeInstalled(bool installed);
 
     // Persistence
     void start();
@@ -176,6 +170,8 @@ public:
     std::optional<Profile> profileNamed(const QString &name) const;
     // A copy of the record with that id (the all-zero id is a valid one); none for an unknown id.
     std::optional<Profile> profileWithId(const QUuid &id) const;
+    // One profile's live state; an empty one (nothing read, nothing running) for an unknown id.
+    ProfileState state(const QUuid &id) const;
     int sessionCount(const Profile &profile) const;
     QList<SessionScan::Session> sessionsOf(const Profile &profile) const;
     bool isActive(const Profile &profile) const;
@@ -200,6 +196,8 @@ signals:
     void demoPrefillChanged();
     // Any of sessions, desktopOpen, ideOpen changed: derived counts follow.
     void liveStateChanged();
+    // The live state of these profiles changed (once per scan, naming only those it changed).
+    void statesChanged(const QList<QUuid> &ids);
     // A launch, terminal or preparation step finished (success or failure); lets callers wait.
     void openFinished(const QUuid &id, bool success);
     // What happened, for whoever keeps count (usage statistics, the star prompt): a program
@@ -215,6 +213,22 @@ signals:
     void authScanApplied();
 
 private:
+    friend class StoreTestSeam;
+    // Live-state assignment from the scans (and tests, through their seam): stores always,
+    // notifies only on change, and makes the profiles' states once at the end.
+    void setAuth(const QHash<QUuid, AgyAuth> &auth, bool mainKeyringLocked = false);
+    void setRunning(const SessionScan::Scan &sessions, const QSet<QUuid> &desktopOpen, const QSet<QUuid> &ideOpen);
+    void setSessions(const QHash<QString, int> &sessions);
+    void setSessionDetails(const QHash<QString, QList<SessionScan::Session>> &details);
+    void setDesktopOpen(const QSet<QUuid> &ids);
+    void setIdeOpen(const QSet<QUuid> &ids);
+    void setDesktopInstalled(bool installed);
+    void setIdeInstalled(bool installed);
+    // Makes every profile's state from the containers; the ids whose state changed.
+    QList<QUuid> remakeStates();
+    void publishStates();
+    ProfileState makeState(const Profile &profile) const;
+
     static QString defaultTerminal();
     void refreshInstalledFlags();
     void applyDemo();
@@ -238,6 +252,7 @@ private:
     void followProfilesRoot();
 
     QList<Profile> m_profiles;
+    QHash<QUuid, ProfileState> m_states;
     QHash<QUuid, AgyAuth> m_auth;
     bool m_mainKeyringLocked = false;
     QHash<QString, int> m_sessions;

@@ -1,8 +1,9 @@
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
-#include "core/background_task.h"
+#include "store/background_task.h"
+#include "store_test_seam.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -461,8 +462,8 @@ private slots:
 
         store.setSelection(store.selection());
         QCOMPARE(selection.count(), 0);
-        store.setSessions({{home(), 2}});
-        store.setSessions({{home(), 2}});
+        StoreTestSeam(store).setSessions({{home(), 2}});
+        StoreTestSeam(store).setSessions({{home(), 2}});
         QCOMPARE(sessions.count(), 1);
         QCOMPARE(store.sessionCount(store.profiles().first()), 2);
         QVERIFY(store.isActive(store.profiles().first()));
@@ -470,8 +471,8 @@ private slots:
         // A session's folder is published on its own: the count stays quiet.
         QSignalSpy details(&store, &ProfileStore::sessionDetailsChanged);
         const QHash<QString, QList<SessionScan::Session>> two{{home(), {{7, "/src/a", {}, 1}, {8, "/src/b", {}, 2}}}};
-        store.setSessionDetails(two);
-        store.setSessionDetails(two);
+        StoreTestSeam(store).setSessionDetails(two);
+        StoreTestSeam(store).setSessionDetails(two);
         QCOMPARE(details.count(), 1);
         QCOMPARE(sessions.count(), 1);
         QCOMPARE(store.sessionsOf(store.profiles().first()), two.value(home()));

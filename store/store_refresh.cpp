@@ -2,13 +2,13 @@
 // start. Scans work on copies taken on the main thread and hand plain values back; results
 // are applied only when they differ, so views re-render only on change.
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "homes/profile_home.h"
 #include "launch/antigravity_desktop.h"
 #include "status/session_scan.h"
 #include "status/sign_in.h"
 
-#include "core/background_task.h"
+#include "store/background_task.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -92,16 +92,6 @@ AuthResult scanAuth(const QList<AuthInput> &inputs)
     return result;
 }
 
-void applyRunning(ProfileStore *store, const RunningResult &result)
-{
-    store->setSessions(result.sessions.counts);
-    store->setSessionDetails(result.sessions.sessions);
-    store->setDesktopOpen(result.desktopOpen);
-    store->setIdeOpen(result.ideOpen);
-    store->setDesktopInstalled(result.desktopInstalled);
-    store->setIdeInstalled(result.ideInstalled);
-}
-
 }
 
 StoreTiming ProfileStore::timing() { return currentTiming; }
@@ -124,7 +114,9 @@ void ProfileStore::refreshRunning()
                     [this, scan](const RunningResult &result) {
                         if (!m_runningScans.takes(scan))
                             return;
-                        applyRunning(this, result);
+                        setRunning(result.sessions, result.desktopOpen, result.ideOpen);
+                        setDesktopInstalled(result.desktopInstalled);
+                        setIdeInstalled(result.ideInstalled);
                         emit runningScanApplied();
                     });
 }
@@ -163,7 +155,10 @@ void ProfileStore::scanNow()
     if (m_demo)
         return;
     m_runningScans.takes(m_runningScans.start());
-    applyRunning(this, scanRunning(runningInputs(m_profiles)));
+    const RunningResult running = scanRunning(runningInputs(m_profiles));
+    setRunning(running.sessions, running.desktopOpen, running.ideOpen);
+    setDesktopInstalled(running.desktopInstalled);
+    setIdeInstalled(running.ideInstalled);
     m_authScans.takes(m_authScans.start());
     const AuthResult result = scanAuth(authInputs(m_profiles));
     setAuth(result.auth, result.mainKeyringLocked);

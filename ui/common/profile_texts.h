@@ -2,6 +2,7 @@
 
 #include "core/profile.h"
 #include "status/session_scan.h"
+#include "store/profile_state.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,7 @@
 // once, so the sidebar, the detail, the floating bar and the tray panel never disagree.
 namespace ProfileTexts {
 
-enum class SignIn { unread, signedIn, signedOut };
-SignIn signInState(const std::optional<AgyAuth> &auth);
+using SignIn = ProfileState::SignIn;
 // "unread", "signedIn" or "signedOut": what QML compares against.
 QString signInName(SignIn state);
 

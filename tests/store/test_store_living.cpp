@@ -1,11 +1,12 @@
 #include "core/paths.h"
 #include "core/preferences.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 #include "core/profiles_file.h"
 #include "homes/login_shell.h"
 #include "homes/profile_home.h"
 #include "platform/process_table.h"
 #include "platform/startup_environment.h"
+#include "store_test_seam.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -344,7 +345,7 @@ private slots:
         // Already signed in: nothing to watch.
         QHash<QUuid, AgyAuth> auth;
         auth.insert(main.id, AgyAuth{true, std::nullopt, std::nullopt});
-        store.setAuth(auth);
+        StoreTestSeam(store).setAuth(auth);
         store.waitForSignIn(main);
         QCOMPARE(watchCount(store), timers);
         ProfileStore::setTimingForTesting(fastTiming());

@@ -1,4 +1,4 @@
-#include "ui/profiles/profile_texts.h"
+#include "ui/common/profile_texts.h"
 
 #include "core/paths.h"
 
@@ -9,13 +9,6 @@ namespace ProfileTexts {
 
 namespace {
 const QString separator = QStringLiteral(" · ");
-}
-
-SignIn signInState(const std::optional<AgyAuth> &auth)
-{
-    if (!auth)
-        return SignIn::unread;
-    return auth->loggedIn ? SignIn::signedIn : SignIn::signedOut;
 }
 
 QString signInName(SignIn state)
@@ -50,7 +43,7 @@ QString displayPath(const QString &path)
 
 QString chipText(const std::optional<AgyAuth> &auth)
 {
-    switch (signInState(auth)) {
+    switch (ProfileState::signInOf(auth)) {
     case SignIn::unread: return {};
     case SignIn::signedIn: return auth->plan.value_or(QStringLiteral("Signed in"));
     case SignIn::signedOut: return QStringLiteral("Not signed in");
@@ -60,7 +53,7 @@ QString chipText(const std::optional<AgyAuth> &auth)
 
 QString accountLine(const std::optional<AgyAuth> &auth)
 {
-    switch (signInState(auth)) {
+    switch (ProfileState::signInOf(auth)) {
     case SignIn::unread:
         return QStringLiteral(" ");
     case SignIn::signedIn: {
@@ -80,7 +73,7 @@ QString accountLine(const std::optional<AgyAuth> &auth)
 
 QString accountStatus(const std::optional<AgyAuth> &auth)
 {
-    switch (signInState(auth)) {
+    switch (ProfileState::signInOf(auth)) {
     case SignIn::unread: return QStringLiteral("…");
     case SignIn::signedIn: return auth->plan.value_or(QStringLiteral("Signed in"));
     case SignIn::signedOut: return QStringLiteral("Not signed in");
@@ -155,7 +148,7 @@ QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int 
 {
     QStringList parts{name};
     // A signed-out record's e-mail is stale: the person is no longer signed in with it.
-    if (signInState(auth) == SignIn::signedIn && auth->email)
+    if (ProfileState::signInOf(auth) == SignIn::signedIn && auth->email)
         parts.append(*auth->email);
     if (sessions == 1)
         parts.append(QStringLiteral("Running"));
@@ -176,7 +169,7 @@ QString keyringLockedLine()
 
 QString panelStatus(const std::optional<AgyAuth> &auth)
 {
-    switch (signInState(auth)) {
+    switch (ProfileState::signInOf(auth)) {
     case SignIn::unread: return {};
     case SignIn::signedIn:
         if (auth->email)

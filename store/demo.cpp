@@ -1,7 +1,7 @@
 // Demo mode: a fixed set of good-looking profiles with live state, for screenshots and
 // recordings. Nothing is read from or written to disk.
 #include "core/paths.h"
-#include "core/profile_store.h"
+#include "store/profile_store.h"
 
 namespace {
 

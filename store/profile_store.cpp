@@ -1,5 +1,5 @@
-#include "core/profile_store.h"
-#include "core/store_forgotten_homes.h"
+#include "store/profile_store.h"
+#include "store/store_forgotten_homes.h"
 
 #include "core/paths.h"
 #include "core/preference_store.h"
@@ -7,9 +7,11 @@
 #include "core/profile_records.h"
 #include "core/profiles_file.h"
 #include "core/profiles_file_lock.h"
+#include "homes/profile_command.h"
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
 #include "platform/autostart.h"
+#include "platform/startup_environment.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -64,18 +66,6 @@ void dropRemovedHomes(QList<Profile> &list)
 
 }
 
-ProfileStore::ProfileStore(const QStringList &arguments, Mode mode, QObject *parent)
-    : QObject(parent), m_mode(mode), m_arguments(arguments)
-{
-    refreshInstalledFlags();
-    m_demo = arguments.contains(QStringLiteral("-demo"));
-    readPreferences();
-    if (m_demo)
-        applyDemo();
-    else
-        start();
-}
-
 ProfileStore::~ProfileStore() = default;
 
 QString ProfileStore::defaultTerminal()
@@ -92,22 +82,6 @@ void ProfileStore::readPreferences()
     m_floatingBar = settings.readBool(QStringLiteral("floatingBar"), false);
     m_floatingBarHorizontal = settings.readBool(QStringLiteral("floatingBarHorizontal"), false);
     m_launcherEntries = settings.readBool(QStringLiteral("launcher.profileEntries"), true);
-}
-
-void ProfileStore::start()
-{
-    if (m_mode == Mode::watching) {
-        reread();
-        return;
-    }
-    load();
-    if (m_mode == Mode::headless)
-        return;
-    refreshRunning();
-    refreshAuth();
-    scheduleTimers();
-    // After the constructor, so that whoever follows the store has connected by then.
-    QTimer::singleShot(0, this, &ProfileStore::slowCycle);
 }
 
 // The profiles as the file holds them now, or the list in memory when the file is missing
@@ -280,8 +254,15 @@ void ProfileStore::setShowNewProfile(bool show)
 }
 void ProfileStore::setProfiles(const QList<Profile> &profiles)
 {
-    if (assign(this, m_profiles, profiles, &ProfileStore::profilesChanged))
-        emit liveStateChanged();
+    if (m_profiles == profiles)
+        return;
+    m_profiles = profiles;
+    // The states first, so that whoever follows the list reads each row's state as it is now.
+    const QList<QUuid> changed = remakeStates();
+    emit profilesChanged();
+    emit liveStateChanged();
+    if (!changed.isEmpty())
+        emit statesChanged(changed);
 }
 void ProfileStore::setAuth(const QHash<QUuid, AgyAuth> &auth, bool mainKeyringLocked)
 {
@@ -290,27 +271,75 @@ void ProfileStore::setAuth(const QHash<QUuid, AgyAuth> &auth, bool mainKeyringLo
     m_auth = auth;
     m_mainKeyringLocked = mainKeyringLocked;
     emit authChanged();
+    publishStates();
+}
+void ProfileStore::setRunning(const SessionScan::Scan &sessions, const QSet<QUuid> &desktopOpen, const QSet<QUuid> &ideOpen)
+{
+    bool live = assign(this, m_sessions, sessions.counts, &ProfileStore::sessionsChanged);
+    // Apart from the count: a folder or start that changes leaves every count-driven view alone.
+    assign(this, m_sessionDetails, sessions.sessions, &ProfileStore::sessionDetailsChanged);
+    live |= assign(this, m_desktopOpen, desktopOpen, &ProfileStore::desktopOpenChanged);
+    live |= assign(this, m_ideOpen, ideOpen, &ProfileStore::ideOpenChanged);
+    if (live)
+        emit liveStateChanged();
+    publishStates();
 }
 void ProfileStore::setSessions(const QHash<QString, int> &sessions)
 {
-    if (assign(this, m_sessions, sessions, &ProfileStore::sessionsChanged))
-        emit liveStateChanged();
+    setRunning({sessions, m_sessionDetails}, m_desktopOpen, m_ideOpen);
 }
-// Apart from the count: a folder or start that changes leaves every count-driven view alone.
 void ProfileStore::setSessionDetails(const QHash<QString, QList<SessionScan::Session>> &details)
 {
-    assign(this, m_sessionDetails, details, &ProfileStore::sessionDetailsChanged);
+    setRunning({m_sessions, details}, m_desktopOpen, m_ideOpen);
 }
 void ProfileStore::setDesktopOpen(const QSet<QUuid> &ids)
 {
-    if (assign(this, m_desktopOpen, ids, &ProfileStore::desktopOpenChanged))
-        emit liveStateChanged();
+    setRunning({m_sessions, m_sessionDetails}, ids, m_ideOpen);
 }
 void ProfileStore::setIdeOpen(const QSet<QUuid> &ids)
 {
-    if (assign(this, m_ideOpen, ids, &ProfileStore::ideOpenChanged))
-        emit liveStateChanged();
+    setRunning({m_sessions, m_sessionDetails}, m_desktopOpen, ids);
 }
+
+ProfileState ProfileStore::makeState(const Profile &profile) const
+{
+    ProfileState state;
+    const auto auth = m_auth.constFind(profile.id);
+    if (auth != m_auth.cend())
+        state.auth = *auth;
+    state.keyringLocked = !state.auth && profile.isMain() && m_mainKeyringLocked;
+    const QString home = Paths::standardizedPath(profile.home);
+    state.sessions = m_sessions.value(home, 0);
+    state.sessionDetails = m_sessionDetails.value(home);
+    state.appOpen = m_desktopOpen.contains(profile.id);
+    state.ideOpen = m_ideOpen.contains(profile.id);
+    if (!profile.isMain())
+        state.variablesKeptOut = ProfileCommand::keptOut(StartupEnvironment::get());
+    return state;
+}
+
+QList<QUuid> ProfileStore::remakeStates()
+{
+    QHash<QUuid, ProfileState> states;
+    QList<QUuid> changed;
+    for (const Profile &p : std::as_const(m_profiles)) {
+        ProfileState state = makeState(p);
+        const auto old = m_states.constFind(p.id);
+        if (old == m_states.cend() || !(*old == state))
+            changed.append(p.id);
+        states.insert(p.id, std::move(state));
+    }
+    m_states = std::move(states);
+    return changed;
+}
+
+void ProfileStore::publishStates()
+{
+    const QList<QUuid> changed = remakeStates();
+    if (!changed.isEmpty())
+        emit statesChanged(changed);
+}
+
 void ProfileStore::setDesktopInstalled(bool installed)
 {
     assign(this, m_desktopInstalled, installed, &ProfileStore::desktopInstalledChanged);
@@ -393,19 +422,24 @@ std::optional<Profile> ProfileStore::profileNamed(const QString &name) const
     return std::nullopt;
 }
 
+ProfileState ProfileStore::state(const QUuid &id) const
+{
+    return m_states.value(id);
+}
+
 int ProfileStore::sessionCount(const Profile &profile) const
 {
-    return m_sessions.value(Paths::standardizedPath(profile.home), 0);
+    return state(profile.id).sessions;
 }
 
 QList<SessionScan::Session> ProfileStore::sessionsOf(const Profile &profile) const
 {
-    return m_sessionDetails.value(Paths::standardizedPath(profile.home));
+    return state(profile.id).sessionDetails;
 }
 
 bool ProfileStore::isActive(const Profile &profile) const
 {
-    return sessionCount(profile) > 0 || m_desktopOpen.contains(profile.id) || m_ideOpen.contains(profile.id);
+    return state(profile.id).active();
 }
 
 int ProfileStore::activeCount() const

@@ -3,14 +3,14 @@
 #include "core/preference_store.h"
 #include "core/profile_error.h"
 #include "core/profile_name.h"
-#include "core/profile_store.h"
-#include "core/store_forgotten_homes.h"
+#include "store/profile_store.h"
+#include "store/store_forgotten_homes.h"
 #include "homes/profile_home.h"
 #include "homes/shell_shortcut.h"
 #include "status/sign_in.h"
 
 #include <QFileInfo>
-#include "core/background_task.h"
+#include "store/background_task.h"
 
 #include <QPromise>
 
