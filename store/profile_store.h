@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pins_file.h"
 #include "core/profile.h"
 #include "launch/antigravity_desktop.h"
 #include "status/session_scan.h"
@@ -140,6 +141,15 @@ public:
     // The shared configuration items linked into the home, in their fixed order.
     QStringList sharedItems(const Profile &profile) const;
 
+    // Folder pins, changed only through the setup script, which owns the pins file. A refusal
+    // or failure goes to error with the script's words; the pins are read again either way.
+    void pinFolder(const Profile &profile, const QString &folder);
+    void unpinFolder(const QString &folder);
+    // The pins file as it is now (the running scan reads it too).
+    void readPinsNow();
+    // The pinned folders that are no longer there (read off the main thread by the scan).
+    static QSet<QString> goneFolders(const QList<PinsFile::Pin> &pins);
+
     // Opening
     void open(Profile profile, AntigravityDesktop::Kind kind);
     void openAgy(Profile profile, const std::optional<QString> &folder = std::nullopt);
@@ -208,6 +218,8 @@ signals:
     void profileCreated(const QUuid &id);
     void profileRemoved(const QUuid &id);
     void slowCycle();
+    // A pin or unpin of this folder ended, with or without success.
+    void pinChangeFinished(const QString &folder, bool success);
     // A scan's result has been applied (changed or not); lets tests wait for scans to land.
     void runningScanApplied();
     void authScanApplied();
@@ -228,6 +240,21 @@ private:
     QList<QUuid> remakeStates();
     void publishStates();
     ProfileState makeState(const Profile &profile) const;
+
+    void setPins(const QList<PinsFile::Pin> &pins, const QSet<QString> &goneFolders);
+    void changePins(const QString &folder, const QStringList &arguments);
+    // A removal of a pinned profile, done away from the main thread: its pins go first, then
+    // its folder (when asked); a failure of either leaves both as they were.
+    struct Removal {
+        QUuid id;
+        QString name;
+        QString home;
+        bool moveToTrash = false;
+        QStringList pinnedFolders;
+    };
+    static QString dropPins(const Removal &removal);
+    // The steps of a removal after the folder is dealt with; trashed: its folder went.
+    void finishRemoval(const Profile &profile, bool trashed);
 
     static QString defaultTerminal();
     void refreshInstalledFlags();
@@ -254,6 +281,8 @@ private:
     QList<Profile> m_profiles;
     QHash<QUuid, ProfileState> m_states;
     QHash<QUuid, AgyAuth> m_auth;
+    QList<PinsFile::Pin> m_pins;
+    QSet<QString> m_goneFolders;
     bool m_mainKeyringLocked = false;
     QHash<QString, int> m_sessions;
     QHash<QString, QList<SessionScan::Session>> m_sessionDetails;
