@@ -40,9 +40,11 @@ void printLine(FILE *stream, const QString &text)
 // Relative folders mean the caller's current folder, not the running instance's.
 QStringList withAbsoluteFolder(QStringList arguments, const OpenRequest &request)
 {
-    const qsizetype in = arguments.indexOf(QStringLiteral("--in"));
-    if (request.folder && in >= 0 && in + 1 < arguments.size())
-        arguments[in + 1] = *request.folder;
+    for (const QString &option : {QStringLiteral("--in"), QStringLiteral("--open-folder")}) {
+        const qsizetype at = arguments.indexOf(option);
+        if (request.folder && at >= 0 && at + 1 < arguments.size())
+            arguments[at + 1] = *request.folder;
+    }
     return arguments;
 }
 
@@ -186,6 +188,8 @@ int main(int argc, char *argv[])
         const OpenRequest request = std::get<OpenRequest>(parsed);
         if (const auto failure = OpenRequests::perform(store, request))
             return {false, *failure};
+        if (request.byFolder)
+            return {true, QStringLiteral("Opening agy in %1.").arg(*request.folder)};
         return {true, QStringLiteral("Opening %1 for %2.").arg(request.target == OpenRequest::Target::agy ? QStringLiteral("agy")
                                                                : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
                                                                                                             : QStringLiteral("the app"),

@@ -109,6 +109,13 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile, const P
     set(SessionRowsRole, rows);
     set(SessionsMoreRole, moreSessions(int(details.size())));
     set(SessionFoldersRole, sessionFoldersTooltip(details));
+    QVariantList pins;
+    for (const ProfileState::PinnedFolder &pin : live.pins)
+        pins.append(QVariantMap{{QStringLiteral("folder"), pin.folder},
+                                {QStringLiteral("shown"), pinnedFolder(pin.folder, pin.gone)},
+                                {QStringLiteral("gone"), pin.gone}});
+    set(PinnedFoldersRole, pins);
+    set(SameAccountNoteRole, sameAccountNote(live.sameAccountAs));
     return row;
 }
 

@@ -34,6 +34,8 @@ const QHash<int, QByteArray> &ProfileRoles::roleTable()
         {SessionRowsRole, "sessionRows"},
         {SessionsMoreRole, "sessionsMore"},
         {SessionFoldersRole, "sessionFolders"},
+        {PinnedFoldersRole, "pinnedFolders"},
+        {SameAccountNoteRole, "sameAccountNote"},
     };
     return names;
 }
