@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/profile.h"
 #include "launch/antigravity_desktop.h"
 
 #include <QString>
@@ -10,9 +11,11 @@
 class ProfileStore;
 
 // `--open <name> (--app | --ide | --agy [--in <folder>])`: open a profile as a click would.
+// `--open-folder <folder> --agy`: agy in the folder, under the profile its pins give it.
 struct OpenRequest {
     enum class Target { app, ide, agy };
     QString name;
+    bool byFolder = false; // the profile is the one serving folder, by pin (Main without one)
     Target target = Target::app;
     std::optional<QString> folder;
 };
@@ -25,5 +28,7 @@ std::variant<OpenRequest, QString> parse(const QStringList &arguments);
 // Carries the request out on the store and waits for the outcome; returns the message to
 // print when it cannot, or when the program or terminal could not be opened.
 std::optional<QString> perform(ProfileStore &store, const OpenRequest &request);
+// The profile a request names, or the message to print when there is none.
+std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest &request);
 QString usage();
 }
