@@ -87,14 +87,14 @@ private slots:
     void oneScanRedrawsOnlyTheRowItChanges_data()
     {
         QTest::addColumn<bool>("newSession");
-        QTest::addColumn<int>("signals");
+        QTest::addColumn<int>("emissions");
         QTest::newRow("a session starts under Sidekick") << true << 1;
         QTest::newRow("nothing changed") << false << 0;
     }
     void oneScanRedrawsOnlyTheRowItChanges()
     {
         QFETCH(bool, newSession);
-        QFETCH(int, signals);
+        QFETCH(int, emissions);
         const int row = 3;
         SessionScan::Scan scan{m_store->sessions(), m_store->sessionDetails()};
         if (newSession) {
@@ -107,9 +107,9 @@ private slots:
 
         StoreTestSeam(*m_store).setRunning(scan, m_store->desktopOpen(), m_store->ideOpen());
 
-        QCOMPARE(data.count(), signals);
-        QCOMPARE(states.count(), signals);
-        if (signals) {
+        QCOMPARE(data.count(), emissions);
+        QCOMPARE(states.count(), emissions);
+        if (emissions) {
             QCOMPARE(data.at(0).at(0).toModelIndex().row(), row);
             QCOMPARE(data.at(0).at(1).toModelIndex().row(), row);
             QCOMPARE(states.at(0).at(0).value<QList<QUuid>>(), QList<QUuid>{profile(row).id});
