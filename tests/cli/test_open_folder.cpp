@@ -1,5 +1,6 @@
 #include "cli/open_request.h"
 #include "core/pins_file.h"
+#include "core/profile_error.h"
 #include "homes/profile_home.h"
 #include "homes/temporary_home.h"
 #include "store/profile_store.h"
@@ -14,6 +15,14 @@ class TestOpenFolder : public QObject
 
     std::unique_ptr<TemporaryHome> home;
 
+    // The message of a refused request; empty for an accepted one.
+    template<typename Variant>
+    static QString refusal(const Variant &result)
+    {
+        const QString *message = std::get_if<QString>(&result);
+        return message ? *message : QString();
+    }
+
 private slots:
     void init()
     {
@@ -22,6 +31,8 @@ private slots:
         for (const char *folder : {"src/client/app/deep", "src/client/other", "src/own"})
             home->makeFolder(QLatin1String(folder));
         QVERIFY(QFile::link(home->at(QStringLiteral("src/client/app")), home->at(QStringLiteral("linked"))));
+        // Relative folders are the caller's; the script must not start in the last case's gone home.
+        QVERIFY(QDir::setCurrent(home->path()));
     }
     void cleanup() { home.reset(); }
 
@@ -56,7 +67,7 @@ private slots:
             QVERIFY2(std::get<QString>(parsed).startsWith(message), qPrintable(std::get<QString>(parsed)));
             return;
         }
-        QVERIFY2(std::holds_alternative<OpenRequest>(parsed), qPrintable(std::get<QString>(parsed)));
+        QVERIFY2(std::holds_alternative<OpenRequest>(parsed), qPrintable(refusal(parsed)));
         const OpenRequest request = std::get<OpenRequest>(parsed);
         QVERIFY(request.byFolder);
         QCOMPARE(request.target, OpenRequest::Target::agy);
@@ -79,17 +90,24 @@ private slots:
     {
         QFETCH(QString, folder);
         QFETCH(QString, profile);
-        ProfileHome::create(QStringLiteral("work"), false, false);
-        ProfileHome::create(QStringLiteral("play"), false, false);
-        ProfileStore store({}, ProfileStore::Mode::headless);
-        ProfileHome::runScript({QStringLiteral("pin"), QStringLiteral("work"), home->at(QStringLiteral("src/client"))});
-        ProfileHome::runScript({QStringLiteral("pin"), QStringLiteral("play"), home->at(QStringLiteral("src/client/app"))});
+        ProfileStore *made = nullptr;
+        try {
+            ProfileHome::create(QStringLiteral("work"), false, false);
+            ProfileHome::create(QStringLiteral("play"), false, false);
+            made = new ProfileStore({}, ProfileStore::Mode::headless);
+            ProfileHome::runScript({QStringLiteral("pin"), QStringLiteral("work"), home->at(QStringLiteral("src/client"))});
+            ProfileHome::runScript({QStringLiteral("pin"), QStringLiteral("play"), home->at(QStringLiteral("src/client/app"))});
+        } catch (const ProfileError &failure) {
+            QFAIL(qPrintable(failure.description()));
+        }
+        const std::unique_ptr<ProfileStore> owned(made);
+        ProfileStore &store = *owned;
         QVERIFY(QDir::setCurrent(home->path()));
 
         const auto parsed = OpenRequests::parse({QStringLiteral("tandrel-app"), QStringLiteral("--open-folder"), folder, QStringLiteral("--agy")});
         QVERIFY(std::holds_alternative<OpenRequest>(parsed));
         const auto found = OpenRequests::profileFor(store, std::get<OpenRequest>(parsed));
-        QVERIFY2(std::holds_alternative<Profile>(found), qPrintable(std::get<QString>(found)));
+        QVERIFY2(std::holds_alternative<Profile>(found), qPrintable(refusal(found)));
         const Profile chosen = std::get<Profile>(found);
         if (profile.isEmpty())
             QVERIFY(chosen.isMain());
