@@ -143,7 +143,7 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pins can't be changed") << "pins" << "Couldn't change the pins: ~/.local/share/Tandrel/pins.lock";
+        QTest::newRow("pins can't be changed") << "pins" << "Couldn't change the pins: ~/.local/share/Tandrel/pins.lock can't be opened as a lock file.";
         QTest::newRow("no Trash") << "trash" << "Couldn't move ~/.tandrel/work to the Trash (";
     }
     void aFailedRemovalKeepsThePins()
@@ -157,9 +157,14 @@ private slots:
         ProfileHome::runScript({QStringLiteral("pin"), QStringLiteral("work"), home->at(QStringLiteral("src/client"))});
         const QList<PinsFile::Pin> before = PinsFile::read();
         QCOMPARE(before.size(), 1);
-        if (fault == QLatin1String("pins"))
-            home->makeFolder(QStringLiteral(".local/share/Tandrel/pins.lock")); // no lock can be taken on it
-        else
+        if (fault == QLatin1String("pins")) {
+            // A folder where the lock file goes: the script can't open it, even as root. The
+            // pin above left the lock file there, so it goes first.
+            const QString lock = home->at(QStringLiteral(".local/share/Tandrel/pins.lock"));
+            QFile::remove(lock);
+            QVERIFY(QDir().mkpath(lock));
+            QVERIFY(QFileInfo(lock).isDir());
+        } else
             home->write(QStringLiteral(".local/share/Trash"), "a file where the Trash should be");
         QSignalSpy removed(&store, &ProfileStore::profileRemoved);
 

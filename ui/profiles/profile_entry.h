@@ -42,6 +42,7 @@ class ProfileEntry : public QObject, public ProfileRoles
     Q_PROPERTY(QString sessionFolders READ sessionFolders NOTIFY changed)
     // The folders pinned to the profile ({folder, shown, gone}), and the same-account note.
     Q_PROPERTY(QVariantList pinnedFolders READ pinnedFolders NOTIFY changed)
+    Q_PROPERTY(QVariantList startFolders READ startFolders NOTIFY changed)
     Q_PROPERTY(QString sameAccountNote READ sameAccountNote NOTIFY changed)
 
 public:
@@ -74,6 +75,7 @@ public:
     QString sessionsMore() const { return text(SessionsMoreRole); }
     QString sessionFolders() const { return text(SessionFoldersRole); }
     QVariantList pinnedFolders() const { return at(PinnedFoldersRole).toList(); }
+    QVariantList startFolders() const { return at(StartFoldersRole).toList(); }
     QString sameAccountNote() const { return text(SameAccountNoteRole); }
 
 signals:

@@ -110,11 +110,17 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile, const P
     set(SessionsMoreRole, moreSessions(int(details.size())));
     set(SessionFoldersRole, sessionFoldersTooltip(details));
     QVariantList pins;
-    for (const ProfileState::PinnedFolder &pin : live.pins)
-        pins.append(QVariantMap{{QStringLiteral("folder"), pin.folder},
+    QVariantList startFolders;
+    for (const ProfileState::PinnedFolder &pin : live.pins) {
+        const QVariantMap shown{{QStringLiteral("folder"), pin.folder},
                                 {QStringLiteral("shown"), pinnedFolder(pin.folder, pin.gone)},
-                                {QStringLiteral("gone"), pin.gone}});
+                                {QStringLiteral("gone"), pin.gone}};
+        pins.append(shown);
+        if (!pin.gone)
+            startFolders.append(shown);
+    }
     set(PinnedFoldersRole, pins);
+    set(StartFoldersRole, startFolders);
     set(SameAccountNoteRole, sameAccountNote(live.sameAccountAs));
     return row;
 }

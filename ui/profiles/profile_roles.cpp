@@ -35,6 +35,7 @@ const QHash<int, QByteArray> &ProfileRoles::roleTable()
         {SessionsMoreRole, "sessionsMore"},
         {SessionFoldersRole, "sessionFolders"},
         {PinnedFoldersRole, "pinnedFolders"},
+        {StartFoldersRole, "startFolders"},
         {SameAccountNoteRole, "sameAccountNote"},
     };
     return names;

@@ -44,6 +44,8 @@
 //   sessionFolders  string   running pill tooltip: every session's folder, one per line
 //   pinnedFolders   list     the agy card's pinned folders, sorted: { folder: the path,
 //                            shown: as the card shows it, gone: no longer there }
+//   startFolders    list     "Start in" offers these first: the pinned folders still there,
+//                            as pinnedFolders has them
 //   sameAccountNote string   under the e-mail: the other profiles signed in as this same
 //                            account; empty when none is
 struct ProfileRoles {
@@ -80,6 +82,7 @@ struct ProfileRoles {
         SessionsMoreRole,
         SessionFoldersRole,
         PinnedFoldersRole,
+        StartFoldersRole,
         SameAccountNoteRole,
         EndRole
     };

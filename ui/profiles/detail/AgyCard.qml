@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -15,7 +17,7 @@ InkCard {
     signal copyRequested()
 
     // The pinned folders that are there: "Start in" offers them first.
-    readonly property var startFolders: card.entry.pinnedFolders.filter(pin => !pin.gone)
+    readonly property var startFolders: card.entry.startFolders
 
     fill: Theme.card
     radius: 22
@@ -300,9 +302,10 @@ InkCard {
         Instantiator {
             model: card.startFolders
             delegate: InkMenuItem {
+                id: startFolder
                 required property var modelData
-                text: modelData.shown
-                onTriggered: card.folderChosen(modelData.folder)
+                text: startFolder.modelData.shown
+                onTriggered: card.folderChosen(startFolder.modelData.folder)
             }
             onObjectAdded: (index, object) => startMenu.insertItem(index, object as InkMenuItem)
             onObjectRemoved: (index, object) => startMenu.removeItem(object as InkMenuItem)
