@@ -8,6 +8,7 @@
 #include "ui/app/app_windows.h"
 #include "ui/common/side_window.h"
 #include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/theme/fonts.h"
 #include "ui/updates/update_controller.h"
 #include "store_test_seam.h"
@@ -63,6 +64,7 @@ void idleWithBar(benchmark::State &state, bool pulsing)
             StoreTestSeam(store).setIdeOpen({});
         }
         StoreSingleton::setInstance(&store);
+        SharedProfileList profiles(&store);
         UpdateController::Options updateOptions = UpdateController::defaultOptions();
         updateOptions.scheduled = false; // as in a demo run
         UpdateController updates(updateOptions);

@@ -270,19 +270,39 @@ void ProfileStore::setAuth(const QHash<QUuid, AgyAuth> &auth, bool mainKeyringLo
         return;
     m_auth = auth;
     m_mainKeyringLocked = mainKeyringLocked;
+    // The states first, so that whoever follows authChanged reads each profile's state as it is now.
+    const QList<QUuid> changed = remakeStates();
     emit authChanged();
-    publishStates();
+    if (!changed.isEmpty())
+        emit statesChanged(changed);
 }
 void ProfileStore::setRunning(const SessionScan::Scan &sessions, const QSet<QUuid> &desktopOpen, const QSet<QUuid> &ideOpen)
 {
-    bool live = assign(this, m_sessions, sessions.counts, &ProfileStore::sessionsChanged);
+    // Compared before anything is assigned: the arguments may be the store's own containers.
+    const bool counts = m_sessions != sessions.counts;
+    const bool details = m_sessionDetails != sessions.sessions;
+    const bool app = m_desktopOpen != desktopOpen;
+    const bool ide = m_ideOpen != ideOpen;
+    m_sessions = sessions.counts;
+    m_sessionDetails = sessions.sessions;
+    m_desktopOpen = desktopOpen;
+    m_ideOpen = ideOpen;
+    // The states first, so that whoever follows any of the signals below reads each
+    // profile's state as it is now.
+    const QList<QUuid> changed = remakeStates();
+    if (counts)
+        emit sessionsChanged();
     // Apart from the count: a folder or start that changes leaves every count-driven view alone.
-    assign(this, m_sessionDetails, sessions.sessions, &ProfileStore::sessionDetailsChanged);
-    live |= assign(this, m_desktopOpen, desktopOpen, &ProfileStore::desktopOpenChanged);
-    live |= assign(this, m_ideOpen, ideOpen, &ProfileStore::ideOpenChanged);
-    if (live)
+    if (details)
+        emit sessionDetailsChanged();
+    if (app)
+        emit desktopOpenChanged();
+    if (ide)
+        emit ideOpenChanged();
+    if (counts || app || ide)
         emit liveStateChanged();
-    publishStates();
+    if (!changed.isEmpty())
+        emit statesChanged(changed);
 }
 void ProfileStore::setSessions(const QHash<QString, int> &sessions)
 {
@@ -341,13 +361,6 @@ QList<QUuid> ProfileStore::remakeStates()
     }
     m_states = std::move(states);
     return changed;
-}
-
-void ProfileStore::publishStates()
-{
-    const QList<QUuid> changed = remakeStates();
-    if (!changed.isEmpty())
-        emit statesChanged(changed);
 }
 
 void ProfileStore::setDesktopInstalled(bool installed)

@@ -238,7 +238,6 @@ private:
     void setIdeInstalled(bool installed);
     // Makes every profile's state from the containers; the ids whose state changed.
     QList<QUuid> remakeStates();
-    void publishStates();
     ProfileState makeState(const Profile &profile) const;
 
     void setPins(const QList<PinsFile::Pin> &pins, const QSet<QString> &goneFolders);

@@ -2,6 +2,7 @@
 // store the Store singleton and lets the engine find the Tandrel module.
 #include "store/profile_store.h"
 #include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/theme/fonts.h"
 
 #include <QQmlEngine>
@@ -21,16 +22,19 @@ public slots:
         registerFonts();
         m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app"), QStringLiteral("-demo")});
         StoreSingleton::setInstance(m_store.get());
+        m_profiles = std::make_unique<SharedProfileList>(m_store.get());
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
     void cleanupTestCase()
     {
+        m_profiles.reset();
         StoreSingleton::setInstance(nullptr);
         m_store.reset();
     }
 
 private:
     std::unique_ptr<ProfileStore> m_store;
+    std::unique_ptr<SharedProfileList> m_profiles;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tandrel_qml, Setup)

@@ -4,6 +4,7 @@
 #include "ui/app/app_windows.h"
 #include "ui/common/side_window.h"
 #include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/floating_bar/bar_menu.h"
 #include "ui/updates/update_controller.h"
 
@@ -109,6 +110,7 @@ private slots:
         QFETCH(QString, from);
         ProfileStore store(demo());
         StoreSingleton::setInstance(&store);
+        SharedProfileList profiles(&store);
         AppShell shell(store);
         UpdateController::Options options;
         options.currentVersion = "1.0";
@@ -144,6 +146,7 @@ private slots:
         ProfileStore store(demo());
         store.setFloatingBar(bar);
         StoreSingleton::setInstance(&store);
+        SharedProfileList profiles(&store);
         AppShell shell(store);
         AppShell::setInstance(&shell);
         UpdateController::Options options;

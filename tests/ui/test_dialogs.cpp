@@ -6,6 +6,7 @@
 #include "ui/app/app_windows.h"
 #include "ui/common/side_window.h"
 #include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/desktop/scene_graph.h"
 #include "ui/theme/fonts.h"
 #include "ui/updates/update_controller.h"
@@ -83,6 +84,7 @@ class TestDialogs : public QObject
 
     QTemporaryDir m_home;
     std::unique_ptr<ProfileStore> m_store;
+    std::unique_ptr<SharedProfileList> m_profiles;
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -121,6 +123,7 @@ private slots:
         m_shell = std::make_unique<AppShell>(*m_store);
         AppShell::setInstance(m_shell.get());
         StoreSingleton::setInstance(m_store.get());
+        m_profiles = std::make_unique<SharedProfileList>(m_store.get());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<AppWindows>(m_store.get(), m_engine.get(), m_shell.get(), m_updates.get());
@@ -142,6 +145,7 @@ private slots:
         m_shell.reset();
         UpdateController::setInstance(nullptr);
         m_updates.reset();
+        m_profiles.reset();
         StoreSingleton::setInstance(nullptr);
         m_store.reset();
     }

@@ -6,6 +6,7 @@
 #include "ui/app/app_shell.h"
 #include "ui/common/side_window.h"
 #include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/profiles/profile_actions.h"
 #include "ui/theme/fonts.h"
 #include "store_test_seam.h"
@@ -149,6 +150,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
     QTemporaryDir m_home;
     std::unique_ptr<ProfileStore> m_store;
+    std::unique_ptr<SharedProfileList> m_profiles;
     std::unique_ptr<AppShell> m_shell; // the sidebar's primary menu speaks to it
     std::unique_ptr<QQuickView> m_view;
 
@@ -225,6 +227,7 @@ private slots:
         cleanup();
         m_store = std::make_unique<ProfileStore>(arguments);
         StoreSingleton::setInstance(m_store.get());
+        m_profiles = std::make_unique<SharedProfileList>(m_store.get());
         m_shell = std::make_unique<AppShell>(*m_store);
         AppShell::setInstance(m_shell.get());
         m_view = std::make_unique<QQuickView>();
@@ -242,6 +245,7 @@ private slots:
         m_view.reset();
         AppShell::setInstance(nullptr);
         m_shell.reset();
+        m_profiles.reset();
         StoreSingleton::setInstance(nullptr);
         m_store.reset();
     }

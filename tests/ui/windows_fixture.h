@@ -7,6 +7,7 @@
 #include "store/profile_store.h"
 #include "core/profiles_file.h"
 #include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/floating_bar/floating_bar.h"
 #include "ui/settings/settings_window.h"
 #include "ui/theme/fonts.h"
@@ -28,6 +29,7 @@ struct WindowsFixture {
 
     QTemporaryDir home;
     std::unique_ptr<ProfileStore> store;
+    std::unique_ptr<SharedProfileList> list;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<UpdateController> updates;
     std::unique_ptr<FloatingBar> bar;
@@ -46,6 +48,7 @@ struct WindowsFixture {
         // iTerm never exists here: an opening fails at once instead of starting a terminal.
         store->setTerminal("iterm");
         StoreSingleton::setInstance(store.get());
+        list = std::make_unique<SharedProfileList>(store.get());
         // Counting as the app's start-up sets it up: nothing in a demo, the store followed otherwise.
         Telemetry::shared().setActive(mode != Mode::demo);
         if (mode != Mode::demo)
@@ -72,6 +75,7 @@ struct WindowsFixture {
         bar.reset();
         engine.reset();
         usage.reset();
+        list.reset();
         StoreSingleton::setInstance(nullptr);
         store.reset();
     }

@@ -12,6 +12,7 @@
 #include "ui/app/screenshot_hook.h"
 #include "ui/common/side_window.h"
 #include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/desktop/scene_graph.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
@@ -152,6 +153,7 @@ int main(int argc, char *argv[])
     AppShell::setInstance(&shell);
     QObject::connect(&shell, &AppShell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     StoreSingleton::setInstance(&store);
+    SharedProfileList profiles(&store);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Started at login, or by a launcher entry's --open: the tray icon and the bar, the window

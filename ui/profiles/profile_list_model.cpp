@@ -5,7 +5,6 @@
 #include "ui/desktop/terminal_window.h"
 #include "ui/profiles/profile_entry.h"
 #include "ui/common/profile_texts.h"
-#include "ui/common/store_singleton.h"
 
 ProfileListModel::ProfileListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -16,23 +15,6 @@ ProfileListModel::ProfileListModel(ProfileStore *store, QObject *parent)
     : QAbstractListModel(parent)
 {
     setStore(store);
-}
-
-ProfileListModel *ProfileListModel::of(ProfileStore *store)
-{
-    if (!store)
-        return nullptr;
-    if (auto *model = store->findChild<ProfileListModel *>(QString(), Qt::FindDirectChildrenOnly))
-        return model;
-    return new ProfileListModel(store, store);
-}
-
-ProfileListModel *ProfileListModel::create(QQmlEngine *, QJSEngine *)
-{
-    ProfileListModel *model = of(StoreSingleton::instance());
-    Q_ASSERT_X(model, "ProfileListModel", "the store must be handed over before QML uses it");
-    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
-    return model;
 }
 
 void ProfileListModel::setStore(ProfileStore *store)

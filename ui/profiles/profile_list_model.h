@@ -7,12 +7,12 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QVariant>
 #include <array>
 
-// The store's profiles with their live state, one row per profile in the store's order:
-// one list per store, which every view reads (the bar and the tray through filters).
+// The store's profiles with their live state, one row per profile in the store's order.
+// The app makes one (SharedProfileList) that every view reads, the bar and the tray through
+// filters.
 // Rows change in place: a scan that lights one dot emits dataChanged for that row and the
 // roles that changed; list changes insert, remove or move rows. The model never resets
 // after it is first filled, so delegates keep their state (hover, open menus) across scans.
@@ -20,8 +20,6 @@
 class ProfileListModel : public QAbstractListModel, public ProfileRoles
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(ProfileStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
@@ -32,11 +30,6 @@ public:
 
     explicit ProfileListModel(QObject *parent = nullptr);
     explicit ProfileListModel(ProfileStore *store, QObject *parent = nullptr);
-    // The one list of a store, every view's: made on first use, owned by the store.
-    static ProfileListModel *of(ProfileStore *store);
-    // QML's singleton: the one list of the store behind the Store singleton.
-    static ProfileListModel *create(QQmlEngine *, QJSEngine *);
-
     ProfileStore *store() const { return m_store; }
     void setStore(ProfileStore *store);
 
