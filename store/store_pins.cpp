@@ -38,7 +38,9 @@ void ProfileStore::setPins(const QList<PinsFile::Pin> &pins, const QSet<QString>
         return;
     m_pins = pins;
     m_goneFolders = goneFolders;
-    publishStates();
+    const QList<QUuid> changed = remakeStates();
+    if (!changed.isEmpty())
+        emit statesChanged(changed);
 }
 
 void ProfileStore::readPinsNow()

@@ -7,6 +7,7 @@
 #include "ui/common/profile_texts.h"
 #include "ui/common/side_window.h"
 #include "ui/common/store_singleton.h"
+#include "ui/profiles/shared_profile_list.h"
 #include "ui/theme/fonts.h"
 #include "quick_items.h"
 #include "store_test_seam.h"
@@ -29,6 +30,7 @@ class TestDetailPins : public QObject
 
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<ProfileStore> m_store;
+    std::unique_ptr<SharedProfileList> m_profiles;
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<QQuickView> m_view;
 
@@ -73,6 +75,7 @@ private slots:
             m_home->makeFolder(QLatin1String(folder));
         m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
         StoreSingleton::setInstance(m_store.get());
+        m_profiles = std::make_unique<SharedProfileList>(m_store.get());
         m_shell = std::make_unique<AppShell>(*m_store);
         AppShell::setInstance(m_shell.get());
         m_store->setSelection(named(QStringLiteral("work")).id);
@@ -91,6 +94,7 @@ private slots:
         m_view.reset();
         AppShell::setInstance(nullptr);
         m_shell.reset();
+        m_profiles.reset();
         StoreSingleton::setInstance(nullptr);
         m_store.reset();
         m_home.reset();
