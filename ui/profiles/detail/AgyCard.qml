@@ -63,7 +63,7 @@ InkCard {
                     Accessible.name: "Start in: " + shownFolder
                     onClicked: {
                         if (card.startFolders.length > 0)
-                            startMenu.popup(chooser, 0, chooser.height + 4)
+                            startMenu.open()
                         else
                             folderDialog.open()
                     }
@@ -299,6 +299,9 @@ InkCard {
     InkMenu {
         id: startMenu
         objectName: "startInMenu"
+        // Under the chooser, however it is opened.
+        parent: chooser
+        y: chooser.height + 4
         Instantiator {
             model: card.startFolders
             delegate: InkMenuItem {
