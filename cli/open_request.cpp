@@ -4,9 +4,10 @@
 #include "store/profile_store.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 namespace OpenRequests {
 
@@ -78,72 +79,67 @@ std::variant<OpenRequest, QString> parse(const QStringList &arguments)
     return request;
 }
 
-std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest &request)
+std::variant<Profile, QString> find(ProfileStore &store, const QString &name)
 {
-    if (request.byFolder) {
-        // Links resolved, as the pins hold their folders.
-        const QString folder = QFileInfo(request.folder.value_or(QString())).canonicalFilePath();
-        const std::optional<PinsFile::Pin> pin = PinsFile::serving(PinsFile::read(), folder);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const Profile &p : store.profiles())
-                if (pin ? p.id == pin->profile : p.isMain())
-                    return p;
-            store.load();
-        }
-        // Never the user's own account in a folder meant for another.
-        return QStringLiteral("%1 is pinned to a profile that was removed, so agy doesn't start there. Unpin it: tandrel unpin %1")
-            .arg(pin ? pin->folder : folder);
-    }
-    std::optional<Profile> profile = store.profileNamed(request.name);
+    std::optional<Profile> profile = store.profileNamed(name);
     // Made a moment ago by the tandrel script, say: the disk knows more than this run.
     if (!profile) {
         store.load();
-        profile = store.profileNamed(request.name);
+        profile = store.profileNamed(name);
     }
-    if (!profile) {
-        QStringList names;
-        for (const Profile &p : store.profiles())
-            names.append(p.name);
-        return QStringLiteral("There is no profile called %1. Profiles: %2.").arg(request.name, names.join(QStringLiteral(", ")));
-    }
-    return *profile;
+    if (profile)
+        return *profile;
+    QStringList names;
+    for (const Profile &p : store.profiles())
+        names.append(p.name);
+    return QStringLiteral("There is no profile called %1. Profiles: %2.").arg(name, names.join(QStringLiteral(", ")));
 }
 
-std::optional<QString> perform(ProfileStore &store, const OpenRequest &request)
+std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest &request)
+{
+    if (!request.byFolder)
+        return find(store, request.name);
+    // Links resolved, as the pins hold their folders.
+    const QString folder = QFileInfo(request.folder.value_or(QString())).canonicalFilePath();
+    const std::optional<PinsFile::Pin> pin = PinsFile::serving(PinsFile::read(), folder);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Profile &p : store.profiles())
+            if (pin ? p.id == pin->profile : p.isMain())
+                return p;
+        store.load();
+    }
+    // Never the user's own account in a folder meant for another.
+    return QStringLiteral("%1 is pinned to a profile that was removed, so agy doesn't start there. Unpin it: tandrel unpin %1")
+        .arg(pin ? pin->folder : folder);
+}
+
+void perform(ProfileStore &store, const OpenRequest &request, Reply reply)
 {
     const std::variant<Profile, QString> found = profileFor(store, request);
-    if (const auto *message = std::get_if<QString>(&found))
-        return *message;
-    const std::optional<Profile> profile = std::get<Profile>(found);
-    // The answer waits for the outcome, so that nothing is reported as opening that did not.
-    std::optional<bool> opened;
-    QEventLoop outcome;
-    const QMetaObject::Connection watch =
-        QObject::connect(&store, &ProfileStore::openFinished, &outcome, [&](const QUuid &id, bool success) {
-            if (id == profile->id) {
-                opened = success;
-                outcome.quit();
-            }
-        });
+    if (const auto *message = std::get_if<QString>(&found)) {
+        reply(*message);
+        return;
+    }
+    const Profile &profile = std::get<Profile>(found);
+    // The answer waits for the outcome, so that nothing is reported as opening that did not;
+    // whichever of the outcome and the deadline comes first answers.
+    auto pending = std::make_shared<Reply>(std::move(reply));
+    const ProfileStore::OpenOutcome answer = [pending](const std::optional<QString> &failure) {
+        if (const Reply once = std::exchange(*pending, nullptr))
+            once(failure);
+    };
+    QTimer::singleShot(outcomeWaitMs, &store, [answer] { answer(std::nullopt); });
     switch (request.target) {
     case OpenRequest::Target::app:
-        store.open(*profile, AntigravityDesktop::Kind::app);
+        store.open(profile, AntigravityDesktop::Kind::app, answer);
         break;
     case OpenRequest::Target::ide:
-        store.open(*profile, AntigravityDesktop::Kind::ide);
+        store.open(profile, AntigravityDesktop::Kind::ide, answer);
         break;
     case OpenRequest::Target::agy:
-        store.openAgy(*profile, request.folder);
+        store.openAgy(profile, request.folder, answer);
         break;
     }
-    if (!opened) {
-        QTimer::singleShot(outcomeWaitMs, &outcome, &QEventLoop::quit);
-        outcome.exec();
-    }
-    QObject::disconnect(watch);
-    if (opened == false)
-        return store.error();
-    return std::nullopt;
 }
 
 }

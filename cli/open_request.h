@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -15,9 +16,9 @@ class ProfileStore;
 struct OpenRequest {
     enum class Target { app, ide, agy };
     QString name;
-    bool byFolder = false; // the profile is the one serving folder, by pin (Main without one)
     Target target = Target::app;
     std::optional<QString> folder;
+    bool byFolder = false; // the profile is the one serving folder, by pin (Main without one)
 };
 
 namespace OpenRequests {
@@ -25,10 +26,17 @@ bool requested(const QStringList &arguments);
 // The request, or the message to print for malformed arguments. Relative folders are made
 // absolute against the current folder of the process that parses them.
 std::variant<OpenRequest, QString> parse(const QStringList &arguments);
-// Carries the request out on the store and waits for the outcome; returns the message to
-// print when it cannot, or when the program or terminal could not be opened.
-std::optional<QString> perform(ProfileStore &store, const OpenRequest &request);
-// The profile a request names, or the message to print when there is none.
+// The profile called `name`, re-reading the disk when this run does not know it yet; or the
+// message to print.
+std::variant<Profile, QString> find(ProfileStore &store, const QString &name);
+// What became of one request: nothing once it is under way, else the message to print.
+using Reply = std::function<void(const std::optional<QString> &failure)>;
+// Carries the request out on the store without waiting. `reply` is called once: at once
+// when the profile is unknown, else when this request's own opening finishes, or at its
+// deadline, after which the request is taken as under way.
+void perform(ProfileStore &store, const OpenRequest &request, Reply reply);
+// The profile a request is for: the one it names, or for --open-folder the one the folder's
+// pins give it (Main without one); or the message to print.
 std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest &request);
 QString usage();
 }

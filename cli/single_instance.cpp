@@ -156,10 +156,14 @@ void SingleInstance::answer(QLocalSocket *socket)
     QStringList arguments;
     for (const QJsonValue &value : request.value(QStringLiteral("arguments")).toArray())
         arguments.append(value.toString());
-    const Reply reply = m_handler(arguments);
-    QJsonObject answer;
-    answer.insert(QStringLiteral("ok"), reply.ok);
-    answer.insert(QStringLiteral("message"), reply.message);
-    socket->write(line(answer));
-    socket->flush();
+    // Written when the handler has it: the event loop goes on serving others meanwhile.
+    m_handler(arguments, [to = QPointer<QLocalSocket>(socket)](const Reply &reply) {
+        if (!to)
+            return; // that start stopped waiting
+        QJsonObject answer;
+        answer.insert(QStringLiteral("ok"), reply.ok);
+        answer.insert(QStringLiteral("message"), reply.message);
+        to->write(line(answer));
+        to->flush();
+    });
 }

@@ -22,8 +22,10 @@ public:
         bool ok = true;
         QString message;
     };
-    // Takes the arguments of another start; returns what that start should print.
-    using Handler = std::function<Reply(const QStringList &arguments)>;
+    // Sends another start what it should print; the handler calls it once, now or later.
+    using Answer = std::function<void(const Reply &reply)>;
+    // Takes the arguments of another start and answers it through `answer`.
+    using Handler = std::function<void(const QStringList &arguments, const Answer &answer)>;
 
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;

@@ -150,9 +150,11 @@ public:
     // The pinned folders that are no longer there (read off the main thread by the scan).
     static QSet<QString> goneFolders(const QList<PinsFile::Pin> &pins);
 
-    // Opening
-    void open(Profile profile, AntigravityDesktop::Kind kind);
-    void openAgy(Profile profile, const std::optional<QString> &folder = std::nullopt);
+    // Opening. `outcome` hears what became of this one opening (nothing when it succeeded,
+    // the reason when it failed), just before openFinished names the profile.
+    using OpenOutcome = std::function<void(const std::optional<QString> &failure)>;
+    void open(Profile profile, AntigravityDesktop::Kind kind, OpenOutcome outcome = {});
+    void openAgy(Profile profile, const std::optional<QString> &folder = std::nullopt, OpenOutcome outcome = {});
     // A click on a profile: the app when it is installed, otherwise agy (in the folder, if one).
     void openDefault(Profile profile, const std::optional<QString> &folder = std::nullopt);
     // Asks the profile's app to quit, then looks again soon.
@@ -258,8 +260,8 @@ private:
     static QString defaultTerminal();
     void refreshInstalledFlags();
     void applyDemo();
-    void reportOpenFailure(const QUuid &id, const QString &description);
-    void afterOpened(const Profile &profile);
+    void reportOpenFailure(const QUuid &id, const QString &description, const OpenOutcome &outcome);
+    void afterOpened(const Profile &profile, const OpenOutcome &outcome);
     void quitRunning(const Profile &profile);
     QList<Profile> demoProfiles() const;
     void readPreferences();

@@ -38,14 +38,18 @@ void ProfileStore::markLaunched(Profile profile)
     emit launched(profile.id);
 }
 
-void ProfileStore::reportOpenFailure(const QUuid &id, const QString &description)
+void ProfileStore::reportOpenFailure(const QUuid &id, const QString &description, const OpenOutcome &outcome)
 {
     setError(description);
+    if (outcome)
+        outcome(description);
     emit openFinished(id, false);
 }
 
-void ProfileStore::afterOpened(const Profile &profile)
+void ProfileStore::afterOpened(const Profile &profile, const OpenOutcome &outcome)
 {
+    if (outcome)
+        outcome(std::nullopt);
     emit openFinished(profile.id, true);
     QTimer::singleShot(timing().afterLaunch, this, [this, profile] {
         refreshRunning();
@@ -53,24 +57,29 @@ void ProfileStore::afterOpened(const Profile &profile)
     });
 }
 
-void ProfileStore::open(Profile profile, AntigravityDesktop::Kind kind)
+void ProfileStore::open(Profile profile, AntigravityDesktop::Kind kind, OpenOutcome outcome)
 {
     if (m_demo) { // nothing starts, and nothing is left to wait for
+        if (outcome)
+            outcome(std::nullopt);
         emit openFinished(profile.id, true);
         return;
     }
     markLaunched(profile);
     emit programRequested(kind == AntigravityDesktop::Kind::app ? Program::app : Program::ide);
     runInBackground(
-        this, [profile, kind] { AntigravityDesktop::launch(profile, kind); }, [this, profile] { afterOpened(profile); },
-        [this, profile](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure)); });
+        this, [profile, kind] { AntigravityDesktop::launch(profile, kind); },
+        [this, profile, outcome] { afterOpened(profile, outcome); },
+        [this, profile, outcome](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure), outcome); });
 }
 
-void ProfileStore::openAgy(Profile profile, const std::optional<QString> &folder)
+void ProfileStore::openAgy(Profile profile, const std::optional<QString> &folder, OpenOutcome outcome)
 {
     markLaunched(profile);
     emit programRequested(Program::agy);
     if (m_demo) {
+        if (outcome)
+            outcome(std::nullopt);
         emit openFinished(profile.id, true);
         return;
     }
@@ -78,13 +87,15 @@ void ProfileStore::openAgy(Profile profile, const std::optional<QString> &folder
     const TerminalApp chosen = terminal.value_or(TerminalApp::terminal);
     const QString command = Terminal::agyCommand(profile.home, folder);
     const QString title = QStringLiteral("Antigravity \u00B7 ") + profile.name;
-    const auto failed = [this, profile](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure)); };
+    const auto failed = [this, profile, outcome](std::exception_ptr failure) {
+        reportOpenFailure(profile.id, describe(failure), outcome);
+    };
     runInBackground(
         this, [profile] { ProfileHome::prepare(profile); },
-        [this, profile, command, chosen, title, failed] {
+        [this, profile, command, chosen, title, failed, outcome] {
             runInBackground(
                 this, [command, chosen, title] { Terminal::open(command, chosen, title); },
-                [this, profile] { afterOpened(profile); }, failed);
+                [this, profile, outcome] { afterOpened(profile, outcome); }, failed);
         },
         failed);
 }

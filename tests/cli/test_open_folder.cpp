@@ -130,8 +130,10 @@ private slots:
         QVERIFY(std::holds_alternative<QString>(found));
         QCOMPARE(std::get<QString>(found),
                  folder + QStringLiteral(" is pinned to a profile that was removed, so agy doesn't start there. Unpin it: tandrel unpin ") + folder);
-        // perform refuses the same way, before anything is started.
-        QCOMPARE(OpenRequests::perform(store, request), std::optional<QString>(std::get<QString>(found)));
+        // perform refuses the same way, at once, before anything is started.
+        std::optional<QString> reply;
+        OpenRequests::perform(store, request, [&reply](const std::optional<QString> &failure) { reply = failure; });
+        QCOMPARE(reply, std::optional<QString>(std::get<QString>(found)));
     }
 };
 

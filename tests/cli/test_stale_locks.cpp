@@ -120,11 +120,44 @@ private slots:
                 return false;
             }(),
             10000);
-        first.setHandler([](const QStringList &arguments) { return SingleInstance::Reply{true, "took " + arguments.join(' ')}; });
+        first.setHandler([](const QStringList &arguments, const SingleInstance::Answer &answer) {
+            answer({true, "took " + arguments.join(' ')});
+        });
         QTRY_VERIFY_WITH_TIMEOUT(second->isFinished(), 30000);
         delete second;
         QVERIFY(reply);
         QCOMPARE(reply->message, "took --open early");
+    }
+
+    // A start is answered when its own request is done; the instance serves others meanwhile.
+    void laterAnswerLetsOthersBeAnsweredFirst()
+    {
+        SingleInstance first;
+        QVERIFY(!first.claim({}));
+        SingleInstance::Answer held;
+        first.setHandler([&held](const QStringList &arguments, const SingleInstance::Answer &answer) {
+            if (arguments.contains("slow"))
+                held = answer;
+            else
+                answer({true, "took " + arguments.join(' ')});
+        });
+        std::optional<SingleInstance::Reply> slow;
+        std::optional<SingleInstance::Reply> quick;
+        QThread *slowStart = QThread::create([&slow] { slow = SingleInstance::forward({"slow"}); });
+        slowStart->start();
+        QTRY_VERIFY_WITH_TIMEOUT(bool(held), 10000);
+        QThread *quickStart = QThread::create([&quick] { quick = SingleInstance::forward({"quick"}); });
+        quickStart->start();
+        QTRY_VERIFY_WITH_TIMEOUT(quickStart->isFinished(), 30000);
+        QVERIFY(!slowStart->isFinished());
+        held({false, "slow failed"});
+        QTRY_VERIFY_WITH_TIMEOUT(slowStart->isFinished(), 30000);
+        delete quickStart;
+        delete slowStart;
+        QVERIFY(quick && slow);
+        QCOMPARE(quick->message, "took quick");
+        QCOMPARE(slow->ok, false);
+        QCOMPARE(slow->message, "slow failed");
     }
 
     // Also where the lock file cannot be opened at all: it is set aside, not given up on.
@@ -148,8 +181,8 @@ private slots:
         }
         SingleInstance first;
         QVERIFY(!first.claim({}));
-        first.setHandler([](const QStringList &arguments) {
-            return SingleInstance::Reply{true, "took " + arguments.join(' ')};
+        first.setHandler([](const QStringList &arguments, const SingleInstance::Answer &answer) {
+            answer({true, "took " + arguments.join(' ')});
         });
         // The second start runs in another process in real use; a thread stands in for it here.
         std::optional<SingleInstance::Reply> reply;

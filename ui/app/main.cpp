@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <variant>
 
 Q_IMPORT_QML_PLUGIN(TandrelPlugin)
 
@@ -137,10 +138,18 @@ int main(int argc, char *argv[])
     ProfileStore store(arguments);
     StarPrompt *star = run.follow(store);
     if (openRequest) {
-        if (const auto failure = OpenRequests::perform(store, *openRequest)) {
-            printLine(stderr, *failure);
+        // An unknown name ends this start before any window; a failed opening, once known.
+        const std::variant<Profile, QString> target = OpenRequests::profileFor(store, *openRequest);
+        if (const auto *unknown = std::get_if<QString>(&target)) {
+            printLine(stderr, *unknown);
             return 1;
         }
+        OpenRequests::perform(store, *openRequest, [](const std::optional<QString> &failure) {
+            if (!failure)
+                return;
+            printLine(stderr, *failure);
+            QCoreApplication::exit(1);
+        });
     }
 
     // 3. The update controller, once.
@@ -177,25 +186,30 @@ int main(int argc, char *argv[])
     armScreenshotHook();
 
     if (run.handsOver())
-        instance.setHandler([&](const QStringList &received) -> SingleInstance::Reply {
-        if (received.contains(QLatin1String(Autostart::backgroundArgument)))
-            return {true, QStringLiteral("Tandrel is already running.")};
+        instance.setHandler([&](const QStringList &received, const SingleInstance::Answer &answer) {
+        if (received.contains(QLatin1String(Autostart::backgroundArgument))) {
+            answer({true, QStringLiteral("Tandrel is already running.")});
+            return;
+        }
         if (!OpenRequests::requested(received)) {
             shell.showMainWindow();
-            return {true, QStringLiteral("Tandrel is already running; its window was brought forward.")};
+            answer({true, QStringLiteral("Tandrel is already running; its window was brought forward.")});
+            return;
         }
         auto parsed = OpenRequests::parse(received);
-        if (auto *message = std::get_if<QString>(&parsed))
-            return {false, *message};
+        if (auto *message = std::get_if<QString>(&parsed)) {
+            answer({false, *message});
+            return;
+        }
         const OpenRequest request = std::get<OpenRequest>(parsed);
-        if (const auto failure = OpenRequests::perform(store, request))
-            return {false, *failure};
-        if (request.byFolder)
-            return {true, QStringLiteral("Opening agy in %1.").arg(*request.folder)};
-        return {true, QStringLiteral("Opening %1 for %2.").arg(request.target == OpenRequest::Target::agy ? QStringLiteral("agy")
-                                                               : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
-                                                                                                            : QStringLiteral("the app"),
-                                                               request.name)};
+        const QString what = request.target == OpenRequest::Target::agy   ? QStringLiteral("agy")
+                             : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
+                                                                          : QStringLiteral("the app");
+        const QString opening = request.byFolder ? QStringLiteral("Opening agy in %1.").arg(*request.folder)
+                                                 : QStringLiteral("Opening %1 for %2.").arg(what, request.name);
+        OpenRequests::perform(store, request, [answer, opening](const std::optional<QString> &failure) {
+            answer(failure ? SingleInstance::Reply{false, *failure} : SingleInstance::Reply{true, opening});
+        });
     });
 
     return app.exec();
