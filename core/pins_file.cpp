@@ -32,7 +32,8 @@ QList<Pin> decode(const QByteArray &bytes)
 
 QString path()
 {
-    return Paths::supportFolder() + QStringLiteral("/pins");
+    // Not through supportFolder(), which makes the folder: reading pins writes nothing.
+    return Paths::inRealHome(QStringLiteral(".local/share/Tandrel/pins"));
 }
 
 QList<Pin> read(const QString &filePath)

@@ -96,6 +96,8 @@ public:
     bool floatingBarHorizontal() const { return m_floatingBarHorizontal; }
     bool launcherEntries() const { return m_launcherEntries; }
     bool demo() const { return m_demo; }
+    // The folder pins as last read (the sample ones in demo mode).
+    QList<PinsFile::Pin> pins() const { return m_pins; }
     QString demoPrefill() const { return m_demoPrefill; }
     bool hasTimers() const { return m_timer && m_slowTimer; }
 
