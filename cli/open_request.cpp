@@ -1,5 +1,6 @@
 #include "cli/open_request.h"
 
+#include "core/pins_file.h"
 #include "store/profile_store.h"
 
 #include <QDir>
@@ -17,16 +18,40 @@ constexpr int outcomeWaitMs = 60000;
 
 QString usage()
 {
-    return QStringLiteral("Usage: tandrel-app --open <name> (--app | --ide | --agy [--in <folder>])");
+    return QStringLiteral("Usage: tandrel-app --open <name> (--app | --ide | --agy [--in <folder>])\n"
+                          "       tandrel-app --open-folder <folder> --agy");
 }
 
 bool requested(const QStringList &arguments)
 {
-    return arguments.contains(QStringLiteral("--open"));
+    return arguments.contains(QStringLiteral("--open")) || arguments.contains(QStringLiteral("--open-folder"));
+}
+
+namespace {
+std::variant<OpenRequest, QString> parseByFolder(const QStringList &arguments, qsizetype at)
+{
+    if (arguments.contains(QStringLiteral("--open")))
+        return QStringLiteral("--open and --open-folder don't go together.\n") + usage();
+    if (at + 1 >= arguments.size() || arguments.at(at + 1).startsWith(QLatin1String("--")))
+        return QStringLiteral("--open-folder needs a folder.\n") + usage();
+    if (!arguments.contains(QStringLiteral("--agy")) || arguments.contains(QStringLiteral("--app"))
+        || arguments.contains(QStringLiteral("--ide")) || arguments.contains(QStringLiteral("--in")))
+        return QStringLiteral("--open-folder opens agy in the folder: add --agy, and nothing else.\n") + usage();
+    const QFileInfo folder(QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(at + 1))));
+    if (!folder.isDir())
+        return QStringLiteral("There is no folder at %1.").arg(folder.absoluteFilePath());
+    OpenRequest request;
+    request.byFolder = true;
+    request.target = OpenRequest::Target::agy;
+    request.folder = folder.absoluteFilePath();
+    return request;
+}
 }
 
 std::variant<OpenRequest, QString> parse(const QStringList &arguments)
 {
+    if (const qsizetype byFolder = arguments.indexOf(QStringLiteral("--open-folder")); byFolder >= 0)
+        return parseByFolder(arguments, byFolder);
     const qsizetype at = arguments.indexOf(QStringLiteral("--open"));
     if (at < 0 || at + 1 >= arguments.size() || arguments.at(at + 1).startsWith(QLatin1String("--")))
         return QStringLiteral("--open needs a profile name.\n") + usage();
@@ -70,9 +95,27 @@ std::variant<Profile, QString> find(ProfileStore &store, const QString &name)
     return QStringLiteral("There is no profile called %1. Profiles: %2.").arg(name, names.join(QStringLiteral(", ")));
 }
 
+std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest &request)
+{
+    if (!request.byFolder)
+        return find(store, request.name);
+    // Links resolved, as the pins hold their folders.
+    const QString folder = QFileInfo(request.folder.value_or(QString())).canonicalFilePath();
+    const std::optional<PinsFile::Pin> pin = PinsFile::serving(PinsFile::read(), folder);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Profile &p : store.profiles())
+            if (pin ? p.id == pin->profile : p.isMain())
+                return p;
+        store.load();
+    }
+    // Never the user's own account in a folder meant for another.
+    return QStringLiteral("%1 is pinned to a profile that was removed, so agy doesn't start there. Unpin it: tandrel unpin %1")
+        .arg(pin ? pin->folder : folder);
+}
+
 void perform(ProfileStore &store, const OpenRequest &request, Reply reply)
 {
-    const std::variant<Profile, QString> found = find(store, request.name);
+    const std::variant<Profile, QString> found = profileFor(store, request);
     if (const auto *message = std::get_if<QString>(&found)) {
         reply(*message);
         return;

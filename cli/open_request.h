@@ -12,11 +12,13 @@
 class ProfileStore;
 
 // `--open <name> (--app | --ide | --agy [--in <folder>])`: open a profile as a click would.
+// `--open-folder <folder> --agy`: agy in the folder, under the profile its pins give it.
 struct OpenRequest {
     enum class Target { app, ide, agy };
     QString name;
     Target target = Target::app;
     std::optional<QString> folder;
+    bool byFolder = false; // the profile is the one serving folder, by pin (Main without one)
 };
 
 namespace OpenRequests {
@@ -33,5 +35,8 @@ using Reply = std::function<void(const std::optional<QString> &failure)>;
 // when the profile is unknown, else when this request's own opening finishes, or at its
 // deadline, after which the request is taken as under way.
 void perform(ProfileStore &store, const OpenRequest &request, Reply reply);
+// The profile a request is for: the one it names, or for --open-folder the one the folder's
+// pins give it (Main without one); or the message to print.
+std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest &request);
 QString usage();
 }

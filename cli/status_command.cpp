@@ -121,7 +121,8 @@ QString table(const ProfileStore &store)
 QJsonObject object(const ProfileStore &store)
 {
     QJsonArray profiles;
-    const QList<PinsFile::Pin> pins = PinsFile::read();
+    // Demo mode shows its sample pins, never the user's.
+    const QList<PinsFile::Pin> pins = store.demo() ? store.pins() : PinsFile::read();
     for (const Profile &p : store.profiles())
         profiles.append(describe(store, p, pins));
     QJsonObject root;

@@ -11,6 +11,9 @@ set(TANDREL_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence expressi
 
 set(res ${CMAKE_SOURCE_DIR}/resources)
 install(FILES ${res}/${TANDREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# "agy here" in a file manager's Open With of a folder: agy under the folder's pinned profile.
+# Hidden from the app menus, where it would have no folder to open.
+install(FILES ${res}/${TANDREL_APP_ID}.AgyHere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The Debian changelog names each version and its day; the newest entry must be this version,
 # and its day is the release date AppStream shows.

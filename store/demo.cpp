@@ -64,6 +64,12 @@ void ProfileStore::applyDemo()
           session(51877, home + QStringLiteral("/src/northwind/web"), 22)}},
         {Paths::standardizedPath(list[2].home), {session(50342, home + QStringLiteral("/work/acme/firmware"), 61)}},
     });
+    setPins({{list[0].id, home + QStringLiteral("/src/northwind")}, {list[0].id, home + QStringLiteral("/src/invoices")},
+             {list[2].id, home + QStringLiteral("/work/acme")}},
+            {});
+    // The one mistake profiles are there to prevent, for the look of its note.
+    if (m_arguments.contains(QStringLiteral("-demo-same-account")))
+        m_auth[list[4].id] = signedIn(QStringLiteral("alex.rivera@northwind.dev"), QStringLiteral("Gemini Enterprise"));
     setDesktopOpen({list[0].id, list[1].id});
     setDesktopInstalled(true);
     setSelection(longName ? list[2].id : list[0].id);

@@ -27,6 +27,22 @@ struct ProfileState {
     bool ideOpen = false;
     QStringList variablesKeptOut;               // names its programs start without
 
+    // A folder pinned to the profile; a gone one stays pinned until unpinned.
+    struct PinnedFolder {
+        QString folder;
+        bool gone = false;
+        bool operator==(const PinnedFolder &) const = default;
+    };
+    QList<PinnedFolder> pins;                   // sorted by folder
+    QStringList sameAccountAs;                  // other profiles signed in as the same account
+
+    // Two sign-ins are one account when both are signed in with the same e-mail (any case).
+    static bool sameAccount(const std::optional<AgyAuth> &a, const std::optional<AgyAuth> &b)
+    {
+        return a && b && a->loggedIn && b->loggedIn && a->email && b->email && !a->email->isEmpty()
+            && a->email->compare(*b->email, Qt::CaseInsensitive) == 0;
+    }
+
     SignIn signIn() const { return signInOf(auth); }
     bool active() const { return sessions > 0 || appOpen || ideOpen; }
     bool operator==(const ProfileState &) const = default;

@@ -335,6 +335,16 @@ ProfileState ProfileStore::makeState(const Profile &profile) const
     state.ideOpen = m_ideOpen.contains(profile.id);
     if (!profile.isMain())
         state.variablesKeptOut = ProfileCommand::keptOut(StartupEnvironment::get());
+    for (const PinsFile::Pin &pin : m_pins)
+        if (pin.profile == profile.id)
+            state.pins.append({pin.folder, m_goneFolders.contains(pin.folder)});
+    std::sort(state.pins.begin(), state.pins.end(),
+              [](const ProfileState::PinnedFolder &a, const ProfileState::PinnedFolder &b) { return a.folder < b.folder; });
+    for (const Profile &other : m_profiles) {
+        const auto otherAuth = m_auth.constFind(other.id);
+        if (other.id != profile.id && otherAuth != m_auth.cend() && ProfileState::sameAccount(state.auth, *otherAuth))
+            state.sameAccountAs.append(other.name);
+    }
     return state;
 }
 

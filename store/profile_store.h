@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pins_file.h"
 #include "core/profile.h"
 #include "launch/antigravity_desktop.h"
 #include "status/session_scan.h"
@@ -95,6 +96,8 @@ public:
     bool floatingBarHorizontal() const { return m_floatingBarHorizontal; }
     bool launcherEntries() const { return m_launcherEntries; }
     bool demo() const { return m_demo; }
+    // The folder pins as last read (the sample ones in demo mode).
+    QList<PinsFile::Pin> pins() const { return m_pins; }
     QString demoPrefill() const { return m_demoPrefill; }
     bool hasTimers() const { return m_timer && m_slowTimer; }
 
@@ -139,6 +142,15 @@ public:
     void linkShared(const Profile &profile);
     // The shared configuration items linked into the home, in their fixed order.
     QStringList sharedItems(const Profile &profile) const;
+
+    // Folder pins, changed only through the setup script, which owns the pins file. A refusal
+    // or failure goes to error with the script's words; the pins are read again either way.
+    void pinFolder(const Profile &profile, const QString &folder);
+    void unpinFolder(const QString &folder);
+    // The pins file as it is now (the running scan reads it too).
+    void readPinsNow();
+    // The pinned folders that are no longer there (read off the main thread by the scan).
+    static QSet<QString> goneFolders(const QList<PinsFile::Pin> &pins);
 
     // Opening. `outcome` hears what became of this one opening (nothing when it succeeded,
     // the reason when it failed), just before openFinished names the profile.
@@ -210,6 +222,8 @@ signals:
     void profileCreated(const QUuid &id);
     void profileRemoved(const QUuid &id);
     void slowCycle();
+    // A pin or unpin of this folder ended, with or without success.
+    void pinChangeFinished(const QString &folder, bool success);
     // A scan's result has been applied (changed or not); lets tests wait for scans to land.
     void runningScanApplied();
     void authScanApplied();
@@ -229,6 +243,21 @@ private:
     // Makes every profile's state from the containers; the ids whose state changed.
     QList<QUuid> remakeStates();
     ProfileState makeState(const Profile &profile) const;
+
+    void setPins(const QList<PinsFile::Pin> &pins, const QSet<QString> &goneFolders);
+    void changePins(const QString &folder, const QStringList &arguments);
+    // A removal of a pinned profile, done away from the main thread: its pins go first, then
+    // its folder (when asked); a failure of either leaves both as they were.
+    struct Removal {
+        QUuid id;
+        QString name;
+        QString home;
+        bool moveToTrash = false;
+        QStringList pinnedFolders;
+    };
+    static QString dropPins(const Removal &removal);
+    // The steps of a removal after the folder is dealt with; trashed: its folder went.
+    void finishRemoval(const Profile &profile, bool trashed);
 
     static QString defaultTerminal();
     void refreshInstalledFlags();
@@ -255,6 +284,8 @@ private:
     QList<Profile> m_profiles;
     QHash<QUuid, ProfileState> m_states;
     QHash<QUuid, AgyAuth> m_auth;
+    QList<PinsFile::Pin> m_pins;
+    QSet<QString> m_goneFolders;
     bool m_mainKeyringLocked = false;
     QHash<QString, int> m_sessions;
     QHash<QString, QList<SessionScan::Session>> m_sessionDetails;

@@ -1,5 +1,6 @@
 // Creating, removing, signing out and editing profiles.
 #include "core/paths.h"
+#include "core/pins_file.h"
 #include "core/preference_store.h"
 #include "core/profile_error.h"
 #include "core/profile_name.h"
@@ -98,8 +99,25 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
         return;
     if (!m_demo)
         quitRunning(profile);
+    const bool trash = moveToTrash && !m_demo;
 
-    if (moveToTrash && !m_demo) {
+    // Pins name the profile by id: they go with it, through the script that owns them.
+    const QStringList pinned = m_demo ? QStringList() : PinsFile::foldersOf(PinsFile::read(), profile.id);
+    if (!pinned.isEmpty()) {
+        const Removal removal{profile.id, profile.name, profile.home, trash, pinned};
+        runInBackground(this, [removal] { return dropPins(removal); }, [this, profile, trash](const QString &failure) {
+            readPinsNow();
+            if (!failure.isEmpty()) {
+                // Nothing of the removal happened, so the user can try again.
+                setError(failure);
+                return;
+            }
+            finishRemoval(profile, trash);
+        });
+        return;
+    }
+
+    if (trash) {
         try {
             ProfileHome::moveToTrash(profile.home);
         } catch (const ProfileError &failure) {
@@ -107,6 +125,13 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
             setError(failure.description());
             return;
         }
+    }
+    finishRemoval(profile, trash);
+}
+
+void ProfileStore::finishRemoval(const Profile &profile, bool trashed)
+{
+    if (trashed) {
         const QString folderName = QFileInfo(Paths::standardizedPath(profile.home)).fileName();
         ShellShortcut::removeZshAlias(folderName);
         ShellShortcut::removeBashAlias(folderName);
@@ -119,7 +144,8 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
         ForgottenHomes::add(profile.home);
 
     // The selection moves to the first profile when it was this one.
-    change([&profile](QList<Profile> &list) { list.removeIf([&](const Profile &p) { return p.id == profile.id; }); });
+    const QUuid id = profile.id;
+    change([id](QList<Profile> &list) { list.removeIf([&](const Profile &p) { return p.id == id; }); });
 }
 
 void ProfileStore::signOut(Profile profile)

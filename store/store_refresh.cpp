@@ -30,6 +30,8 @@ struct RunningResult {
     QSet<QUuid> ideOpen;
     bool desktopInstalled = false;
     bool ideInstalled = false;
+    QList<PinsFile::Pin> pins;
+    QSet<QString> goneFolders;
 };
 
 struct AuthInput {
@@ -62,6 +64,8 @@ RunningResult scanRunning(const QList<RunningInput> &inputs)
             result.ideOpen.insert(input.id);
     result.desktopInstalled = AntigravityDesktop::isInstalled(Kind::app);
     result.ideInstalled = AntigravityDesktop::isInstalled(Kind::ide);
+    result.pins = PinsFile::read();
+    result.goneFolders = ProfileStore::goneFolders(result.pins);
     return result;
 }
 
@@ -114,6 +118,7 @@ void ProfileStore::refreshRunning()
                     [this, scan](const RunningResult &result) {
                         if (!m_runningScans.takes(scan))
                             return;
+                        setPins(result.pins, result.goneFolders);
                         setRunning(result.sessions, result.desktopOpen, result.ideOpen);
                         setDesktopInstalled(result.desktopInstalled);
                         setIdeInstalled(result.ideInstalled);
@@ -156,6 +161,7 @@ void ProfileStore::scanNow()
         return;
     m_runningScans.takes(m_runningScans.start());
     const RunningResult running = scanRunning(runningInputs(m_profiles));
+    setPins(running.pins, running.goneFolders);
     setRunning(running.sessions, running.desktopOpen, running.ideOpen);
     setDesktopInstalled(running.desktopInstalled);
     setIdeInstalled(running.ideInstalled);

@@ -225,7 +225,7 @@ private slots:
             QVERIFY2(start == column, qPrintable(QStringLiteral("out of column: ") + line));
             options += line.startsWith(QLatin1String("  -")) ? 1 : 0;
         }
-        QCOMPARE(options, 18);
+        QCOMPARE(options, 20);
     }
 
     // The real program, with no display at all.

@@ -153,6 +153,7 @@ private slots:
         QStringList expected{QStringLiteral("/usr/bin/tandrel"),
                              QStringLiteral("/usr/bin/tandrel-app"),
                              QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.desktop"),
+                             QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.AgyHere.desktop"),
                              QStringLiteral("/usr/share/bash-completion/completions/tandrel"),
                              QStringLiteral("/usr/share/doc/tandrel/changelog.gz"),
                              QStringLiteral("/usr/share/doc/tandrel/copyright"),
@@ -189,9 +190,11 @@ private slots:
 
     void desktopFilesValidate()
     {
-        const Run entry = run(QStringLiteral("desktop-file-validate"),
-                              {m_root + QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.desktop")});
-        QVERIFY2(entry.exitCode == 0 && entry.out.trimmed().isEmpty(), (entry.out + entry.err).constData());
+        for (const char *name : {"app.tandrel.Tandrel.desktop", "app.tandrel.Tandrel.AgyHere.desktop"}) {
+            const Run entry = run(QStringLiteral("desktop-file-validate"),
+                                  {m_root + QStringLiteral("/usr/share/applications/") + QLatin1String(name)});
+            QVERIFY2(entry.exitCode == 0 && entry.out.trimmed().isEmpty(), (entry.out + entry.err).constData());
+        }
         int exitCode = -1;
         const QStringList findings =
             appstreamFindings(m_root + QStringLiteral("/usr/share/metainfo/app.tandrel.Tandrel.metainfo.xml"), &exitCode);

@@ -104,6 +104,33 @@ class TestDialogs : public QObject
         return nullptr;
     }
 
+    void click(QQuickItem *item) const
+    {
+        QTest::mouseClick(m_main, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    // A click on "Start in", where a user clicks. The demo's Acme has a pinned folder, so
+    // "Start in" offers it in a menu first; "Choose a folder…" there opens the chooser.
+    void openFolderChooser() const
+    {
+        auto *button = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("startInButton")));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible() && button->width() > 0);
+        click(button);
+        QObject *menu = named(m_main, QStringLiteral("startInMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem *choose = nullptr;
+        QTRY_VERIFY([&] {
+            for (QObject *object : everything(m_main))
+                if (auto *item = qobject_cast<QQuickItem *>(object); item && item->inherits("QQuickAbstractButton")
+                    && item->isVisible() && item->property("text").toString() == QStringLiteral("Choose a folder…"))
+                    choose = item;
+            return choose != nullptr;
+        }());
+        click(choose);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -168,12 +195,9 @@ private slots:
         const QImage before = m_main->grabWindow();
 
         if (dialog == QLatin1String("folder chooser")) {
-            // A click on "Start in", where a user clicks.
-            auto *button = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("startInButton")));
-            QVERIFY(button);
-            QTRY_VERIFY(button->isVisible() && button->width() > 0);
-            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-            QTest::mouseClick(m_main, Qt::LeftButton, {}, centre.toPoint());
+            openFolderChooser();
+            if (QTest::currentTestFailed())
+                return;
         } else if (dialog == QLatin1String("new profile sheet")) {
             m_shell->newProfile();
         } else if (dialog == QLatin1String("delete confirmation")) {
@@ -211,10 +235,9 @@ private slots:
         QObject *detail = named(m_main, QStringLiteral("profileDetail"));
         QVERIFY(detail);
         detail->setProperty("folder", projects.path());
-        auto *button = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("startInButton")));
-        QVERIFY(button);
-        QTRY_VERIFY(button->isVisible() && button->width() > 0);
-        QTest::mouseClick(m_main, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        openFolderChooser();
+        if (QTest::currentTestFailed())
+            return;
         QObject *popup = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((popup = openPopupShowing(QStringLiteral("Start here"))), 10000);
         auto *content = popup->property("contentItem").value<QQuickItem *>();

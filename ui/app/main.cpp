@@ -42,9 +42,11 @@ void printLine(FILE *stream, const QString &text)
 // Relative folders mean the caller's current folder, not the running instance's.
 QStringList withAbsoluteFolder(QStringList arguments, const OpenRequest &request)
 {
-    const qsizetype in = arguments.indexOf(QStringLiteral("--in"));
-    if (request.folder && in >= 0 && in + 1 < arguments.size())
-        arguments[in + 1] = *request.folder;
+    for (const QString &option : {QStringLiteral("--in"), QStringLiteral("--open-folder")}) {
+        const qsizetype at = arguments.indexOf(option);
+        if (request.folder && at >= 0 && at + 1 < arguments.size())
+            arguments[at + 1] = *request.folder;
+    }
     return arguments;
 }
 
@@ -137,7 +139,7 @@ int main(int argc, char *argv[])
     StarPrompt *star = run.follow(store);
     if (openRequest) {
         // An unknown name ends this start before any window; a failed opening, once known.
-        const std::variant<Profile, QString> target = OpenRequests::find(store, openRequest->name);
+        const std::variant<Profile, QString> target = OpenRequests::profileFor(store, *openRequest);
         if (const auto *unknown = std::get_if<QString>(&target)) {
             printLine(stderr, *unknown);
             return 1;
@@ -200,11 +202,11 @@ int main(int argc, char *argv[])
             return;
         }
         const OpenRequest request = std::get<OpenRequest>(parsed);
-        const QString opening = QStringLiteral("Opening %1 for %2.")
-                                    .arg(request.target == OpenRequest::Target::agy   ? QStringLiteral("agy")
-                                         : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
-                                                                                      : QStringLiteral("the app"),
-                                         request.name);
+        const QString what = request.target == OpenRequest::Target::agy   ? QStringLiteral("agy")
+                             : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
+                                                                          : QStringLiteral("the app");
+        const QString opening = request.byFolder ? QStringLiteral("Opening agy in %1.").arg(*request.folder)
+                                                 : QStringLiteral("Opening %1 for %2.").arg(what, request.name);
         OpenRequests::perform(store, request, [answer, opening](const std::optional<QString> &failure) {
             answer(failure ? SingleInstance::Reply{false, *failure} : SingleInstance::Reply{true, opening});
         });

@@ -144,6 +144,22 @@ QString sessionFoldersTooltip(const QList<SessionScan::Session> &sessions)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString pinnedFolder(const QString &folder, bool gone)
+{
+    return displayPath(folder) + (gone ? QStringLiteral(" (folder gone)") : QString());
+}
+
+QString sameAccountNote(const QStringList &otherProfiles)
+{
+    if (otherProfiles.isEmpty())
+        return {};
+    QString names = otherProfiles.last();
+    if (otherProfiles.size() > 1)
+        names = QStringList(otherProfiles.cbegin(), otherProfiles.cend() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names;
+    return names + (otherProfiles.size() > 1 ? QStringLiteral(" are") : QStringLiteral(" is"))
+        + QStringLiteral(" signed in as this account too.");
+}
+
 QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions)
 {
     QStringList parts{name};

@@ -60,6 +60,14 @@ QString sessionFoldersTooltip(const QList<SessionScan::Session> &sessions);
 QString keyringLockedShort();
 QString keyringLockedLine();
 
+// A pinned folder as the agy card lists it: "~/…" below the real home, with " (folder gone)"
+// after one that is no longer there.
+QString pinnedFolder(const QString &folder, bool gone);
+
+// Under the e-mail, when other profiles are signed in as the same account: "Work is signed in
+// as this account too." (two or more joined with ", " and " and "); empty when none is.
+QString sameAccountNote(const QStringList &otherProfiles);
+
 // Floating bar badge tooltip: name · e-mail · Running / N running.
 QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions);
 

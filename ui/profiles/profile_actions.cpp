@@ -118,6 +118,18 @@ QStringList ProfileActions::sharedItems(const QString &profileId) const
     return p ? m_store->sharedItems(*p) : QStringList();
 }
 
+void ProfileActions::pinFolder(const QString &profileId, const QString &folder)
+{
+    if (const auto p = find(profileId); p && m_store)
+        m_store->pinFolder(*p, folder);
+}
+
+void ProfileActions::unpinFolder(const QString &folder)
+{
+    if (m_store)
+        m_store->unpinFolder(folder);
+}
+
 void ProfileActions::copyCommand(const QString &profileId, const QString &folder)
 {
     const auto p = find(profileId);

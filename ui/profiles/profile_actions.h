@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE void signOut(const QString &profileId);
     Q_INVOKABLE void share(const QString &profileId);
     Q_INVOKABLE QStringList sharedItems(const QString &profileId) const;
+    // Folder pins, through the setup script; its refusals show in the window's alert.
+    Q_INVOKABLE void pinFolder(const QString &profileId, const QString &folder);
+    Q_INVOKABLE void unpinFolder(const QString &folder);
     Q_INVOKABLE void copyCommand(const QString &profileId, const QString &folder = {});
     // "Refresh profiles and logins".
     Q_INVOKABLE void refresh();

@@ -40,6 +40,10 @@ class ProfileEntry : public QObject, public ProfileRoles
     Q_PROPERTY(QVariantList sessionRows READ sessionRows NOTIFY changed)
     Q_PROPERTY(QString sessionsMore READ sessionsMore NOTIFY changed)
     Q_PROPERTY(QString sessionFolders READ sessionFolders NOTIFY changed)
+    // The folders pinned to the profile ({folder, shown, gone}), and the same-account note.
+    Q_PROPERTY(QVariantList pinnedFolders READ pinnedFolders NOTIFY changed)
+    Q_PROPERTY(QVariantList startFolders READ startFolders NOTIFY changed)
+    Q_PROPERTY(QString sameAccountNote READ sameAccountNote NOTIFY changed)
 
 public:
     ProfileEntry(const Row &row, QObject *parent);
@@ -70,6 +74,9 @@ public:
     QVariantList sessionRows() const { return at(SessionRowsRole).toList(); }
     QString sessionsMore() const { return text(SessionsMoreRole); }
     QString sessionFolders() const { return text(SessionFoldersRole); }
+    QVariantList pinnedFolders() const { return at(PinnedFoldersRole).toList(); }
+    QVariantList startFolders() const { return at(StartFoldersRole).toList(); }
+    QString sameAccountNote() const { return text(SameAccountNoteRole); }
 
 signals:
     void changed();

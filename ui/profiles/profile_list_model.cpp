@@ -91,6 +91,19 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile, const P
     set(SessionRowsRole, rows);
     set(SessionsMoreRole, moreSessions(int(details.size())));
     set(SessionFoldersRole, sessionFoldersTooltip(details));
+    QVariantList pins;
+    QVariantList startFolders;
+    for (const ProfileState::PinnedFolder &pin : live.pins) {
+        const QVariantMap shown{{QStringLiteral("folder"), pin.folder},
+                                {QStringLiteral("shown"), pinnedFolder(pin.folder, pin.gone)},
+                                {QStringLiteral("gone"), pin.gone}};
+        pins.append(shown);
+        if (!pin.gone)
+            startFolders.append(shown);
+    }
+    set(PinnedFoldersRole, pins);
+    set(StartFoldersRole, startFolders);
+    set(SameAccountNoteRole, sameAccountNote(live.sameAccountAs));
     return row;
 }
 

@@ -34,6 +34,9 @@ const QHash<int, QByteArray> &ProfileRoles::roleTable()
         {SessionRowsRole, "sessionRows"},
         {SessionsMoreRole, "sessionsMore"},
         {SessionFoldersRole, "sessionFolders"},
+        {PinnedFoldersRole, "pinnedFolders"},
+        {StartFoldersRole, "startFolders"},
+        {SameAccountNoteRole, "sameAccountNote"},
     };
     return names;
 }

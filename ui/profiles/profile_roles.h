@@ -42,6 +42,12 @@
 //                            terminal, 0 where none was found }
 //   sessionsMore    string   "+N more" below them; empty when all are listed
 //   sessionFolders  string   running pill tooltip: every session's folder, one per line
+//   pinnedFolders   list     the agy card's pinned folders, sorted: { folder: the path,
+//                            shown: as the card shows it, gone: no longer there }
+//   startFolders    list     "Start in" offers these first: the pinned folders still there,
+//                            as pinnedFolders has them
+//   sameAccountNote string   under the e-mail: the other profiles signed in as this same
+//                            account; empty when none is
 struct ProfileRoles {
     enum Role {
         ProfileIdRole = Qt::UserRole + 1,
@@ -75,6 +81,9 @@ struct ProfileRoles {
         SessionRowsRole,
         SessionsMoreRole,
         SessionFoldersRole,
+        PinnedFoldersRole,
+        StartFoldersRole,
+        SameAccountNoteRole,
         EndRole
     };
 

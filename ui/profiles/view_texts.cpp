@@ -1,5 +1,7 @@
 #include "ui/profiles/view_texts.h"
 
+#include "core/paths.h"
+
 #include "launch/terminal_app.h"
 #include "ui/common/store_singleton.h"
 #include "ui/common/profile_texts.h"
@@ -47,6 +49,11 @@ QString ViewTexts::displayPath(const QString &path)
 QString ViewTexts::deleteMessage(const QString &home)
 {
     return ProfileTexts::deleteMessage(home);
+}
+
+QString ViewTexts::realHome()
+{
+    return Paths::realHome();
 }
 
 QUrl ViewTexts::fileUrl(const QString &path)

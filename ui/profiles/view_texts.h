@@ -20,6 +20,8 @@ class ViewTexts : public QObject
     QML_SINGLETON
     Q_PROPERTY(QString terminalName READ terminalName NOTIFY terminalNameChanged)
     Q_PROPERTY(QStringList colors READ colors CONSTANT)
+    // The user's own home folder, where choosing a folder to pin starts.
+    Q_PROPERTY(QString realHome READ realHome CONSTANT)
 
 public:
     explicit ViewTexts(ProfileStore *store, QObject *parent = nullptr);
@@ -28,6 +30,7 @@ public:
     QString terminalName() const;
     // Every colour's raw value, in the order the pickers show them.
     static QStringList colors();
+    static QString realHome();
 
     // A colour's name as said to the user ("Sky" for "sky").
     Q_INVOKABLE static QString colorName(const QString &raw);

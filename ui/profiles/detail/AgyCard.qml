@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -13,6 +15,9 @@ InkCard {
     required property bool copied
     signal folderChosen(string path)
     signal copyRequested()
+
+    // The pinned folders that are there: "Start in" offers them first.
+    readonly property var startFolders: card.entry.startFolders
 
     fill: Theme.card
     radius: 22
@@ -56,7 +61,12 @@ InkCard {
                     implicitWidth: implicitContentWidth + leftPadding + rightPadding
                     implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     Accessible.name: "Start in: " + shownFolder
-                    onClicked: folderDialog.open()
+                    onClicked: {
+                        if (card.startFolders.length > 0)
+                            startMenu.open()
+                        else
+                            folderDialog.open()
+                    }
                     background: Rectangle {
                         radius: 10
                         color: Theme.paper
@@ -103,6 +113,85 @@ InkCard {
                         parentRadius: 3
                     }
                 }
+            }
+        }
+        // Plain agy in these folders (and below them) runs as this profile.
+        ColumnLayout {
+            objectName: "pinnedFolders"
+            Layout.fillWidth: true
+            visible: !card.entry.isMain
+            spacing: 4
+            Eyebrow {
+                text: "Pinned folders"
+                color: Theme.muted
+            }
+            Repeater {
+                model: card.entry.pinnedFolders
+                delegate: RowLayout {
+                    id: pinRow
+                    objectName: "pinnedFolder"
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 22
+                    spacing: 6
+                    Symbol {
+                        name: "pin"
+                        size: 11
+                        color: pinRow.modelData.gone ? Theme.muted : Theme.ink
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        text: pinRow.modelData.shown
+                        font: Theme.font(Theme.monoFace, 11.5)
+                        color: pinRow.modelData.gone ? Theme.muted : Theme.ink
+                        elide: Text.ElideLeft
+                        maximumLineCount: 1
+                    }
+                    AbstractButton {
+                        id: unpin
+                        objectName: "unpinButton"
+                        implicitWidth: 22
+                        implicitHeight: 22
+                        Accessible.name: "Unpin " + pinRow.modelData.shown
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Unpin: agy there no longer runs as " + card.entry.name
+                        onClicked: ProfileActions.unpinFolder(pinRow.modelData.folder)
+                        contentItem: Item {
+                            Symbol {
+                                anchors.centerIn: parent
+                                name: "xmark"
+                                size: 10
+                                color: Theme.muted
+                            }
+                        }
+                        background: Rectangle {
+                            radius: 6
+                            color: unpin.hovered || unpin.pressed ? Theme.mist : "transparent"
+                            FocusRing {
+                                shown: unpin.visualFocus
+                                parentRadius: 6
+                            }
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "pinsExplanation"
+                Layout.fillWidth: true
+                visible: card.entry.pinnedFolders.length === 0
+                text: "Pin a folder and plain agy in it runs as " + card.entry.name + "."
+                wrapMode: Text.Wrap
+                font: Theme.font(Theme.bodyFace, 12)
+                color: Theme.muted
+            }
+            PillButton {
+                objectName: "pinFolderButton"
+                kind: "ghost"
+                size: 11
+                text: "Pin a folder…"
+                Accessible.name: "Pin a folder to " + card.entry.name
+                onClicked: pinDialog.open()
             }
         }
         Text {
@@ -204,6 +293,50 @@ InkCard {
                 onClicked: card.copyRequested()
             }
         }
+    }
+
+    // "Start in": the pinned folders first, then home and the chooser.
+    InkMenu {
+        id: startMenu
+        objectName: "startInMenu"
+        // Under the chooser, however it is opened.
+        parent: chooser
+        y: chooser.height + 4
+        Instantiator {
+            model: card.startFolders
+            delegate: InkMenuItem {
+                id: startFolder
+                required property var modelData
+                text: startFolder.modelData.shown
+                onTriggered: card.folderChosen(startFolder.modelData.folder)
+            }
+            onObjectAdded: (index, object) => startMenu.insertItem(index, object as InkMenuItem)
+            onObjectRemoved: (index, object) => startMenu.removeItem(object as InkMenuItem)
+        }
+        InkMenuSeparator {}
+        InkMenuItem {
+            text: "Home folder"
+            onTriggered: card.folderChosen("")
+        }
+        InkMenuItem {
+            text: "Choose a folder…"
+            onTriggered: folderDialog.open()
+        }
+    }
+
+    FolderDialog {
+        id: pinDialog
+        objectName: "pinChooser"
+        title: "Pin a folder to " + card.entry.name
+        acceptLabel: "Pin"
+        currentFolder: ViewTexts.fileUrl(card.startFolders.length > 0 ? card.startFolders[0].folder : ViewTexts.realHome)
+        function offerShownFolder() {
+            if (visible && ViewTexts.localPath(selectedFolder) === "")
+                selectedFolder = currentFolder
+        }
+        onCurrentFolderChanged: offerShownFolder()
+        onVisibleChanged: offerShownFolder()
+        onAccepted: ProfileActions.pinFolder(card.entry.profileId, ViewTexts.localPath(selectedFolder))
     }
 
     FolderDialog {

@@ -141,6 +141,19 @@ InkCard {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
+                // Two profiles on one account defeat the point of profiles: said on both.
+                Text {
+                    objectName: "sameAccountNote"
+                    Layout.fillWidth: true
+                    Layout.topMargin: -8
+                    visible: text !== ""
+                    text: header.entry.sameAccountNote
+                    font: Theme.font(Theme.boldFace, 13)
+                    color: header.textColor
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
             }
 
             ColumnLayout {

@@ -1,0 +1,141 @@
+#include "cli/open_request.h"
+#include "core/pins_file.h"
+#include "core/profile_error.h"
+#include "homes/profile_home.h"
+#include "homes/temporary_home.h"
+#include "store/profile_store.h"
+
+#include <QtTest>
+
+// --open-folder <folder> --agy: the arguments, and the profile that serves the folder by the
+// pins the real setup script wrote in a temporary home.
+class TestOpenFolder : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TemporaryHome> home;
+
+    // The message of a refused request; empty for an accepted one.
+    template<typename Variant>
+    static QString refusal(const Variant &result)
+    {
+        const QString *message = std::get_if<QString>(&result);
+        return message ? *message : QString();
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TemporaryHome>();
+        QVERIFY(home->isValid());
+        for (const char *folder : {"src/client/app/deep", "src/client/other", "src/own"})
+            home->makeFolder(QLatin1String(folder));
+        QVERIFY(QFile::link(home->at(QStringLiteral("src/client/app")), home->at(QStringLiteral("linked"))));
+        // Relative folders are the caller's; the script must not start in the last case's gone home.
+        QVERIFY(QDir::setCurrent(home->path()));
+    }
+    void cleanup() { home.reset(); }
+
+    void parsesArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("folder");  // relative to the home; empty when refused
+        QTest::addColumn<QString>("message"); // the start of the refusal
+        QTest::newRow("by folder") << QStringList{"--open-folder", "src/own", "--agy"} << "src/own" << "";
+        QTest::newRow("agy first") << QStringList{"--agy", "--open-folder", "src/own/"} << "src/own" << "";
+        QTest::newRow("without --agy") << QStringList{"--open-folder", "src/own"} << ""
+                                       << "--open-folder opens agy in the folder: add --agy, and nothing else.";
+        QTest::newRow("with --app") << QStringList{"--open-folder", "src/own", "--agy", "--app"} << ""
+                                    << "--open-folder opens agy in the folder: add --agy, and nothing else.";
+        QTest::newRow("with --in") << QStringList{"--open-folder", "src/own", "--agy", "--in", "src"} << ""
+                                   << "--open-folder opens agy in the folder: add --agy, and nothing else.";
+        QTest::newRow("with --open") << QStringList{"--open", "work", "--open-folder", "src/own", "--agy"} << ""
+                                     << "--open and --open-folder don't go together.";
+        QTest::newRow("no folder") << QStringList{"--open-folder", "--agy"} << "" << "--open-folder needs a folder.";
+        QTest::newRow("missing folder") << QStringList{"--open-folder", "src/gone", "--agy"} << "" << "There is no folder at ";
+    }
+    void parsesArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        QVERIFY(QDir::setCurrent(home->path()));
+        QVERIFY(OpenRequests::requested(arguments));
+        const auto parsed = OpenRequests::parse(QStringList{QStringLiteral("tandrel-app")} + arguments);
+        if (folder.isEmpty()) {
+            QVERIFY(std::holds_alternative<QString>(parsed));
+            QVERIFY2(std::get<QString>(parsed).startsWith(message), qPrintable(std::get<QString>(parsed)));
+            return;
+        }
+        QVERIFY2(std::holds_alternative<OpenRequest>(parsed), qPrintable(refusal(parsed)));
+        const OpenRequest request = std::get<OpenRequest>(parsed);
+        QVERIFY(request.byFolder);
+        QCOMPARE(request.target, OpenRequest::Target::agy);
+        QCOMPARE(request.folder, std::optional<QString>(QDir(home->path()).absoluteFilePath(folder)));
+    }
+
+    // The pin of the folder or its nearest pinned parent, links resolved; Main without one.
+    void picksTheServingProfile_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("pinned folder") << "src/client" << "work";
+        QTest::newRow("below a pin") << "src/client/other" << "work";
+        QTest::newRow("below the nested pin") << "src/client/app/deep" << "play";
+        QTest::newRow("nested pin wins") << "src/client/app" << "play";
+        QTest::newRow("through a link") << "linked" << "play";
+        QTest::newRow("no pin") << "src/own" << "";
+    }
+    void picksTheServingProfile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, profile);
+        ProfileStore *made = nullptr;
+        try {
+            ProfileHome::create(QStringLiteral("work"), false, false);
+            ProfileHome::create(QStringLiteral("play"), false, false);
+            made = new ProfileStore({}, ProfileStore::Mode::headless);
+            ProfileHome::runScript({QStringLiteral("pin"), QStringLiteral("work"), home->at(QStringLiteral("src/client"))});
+            ProfileHome::runScript({QStringLiteral("pin"), QStringLiteral("play"), home->at(QStringLiteral("src/client/app"))});
+        } catch (const ProfileError &failure) {
+            QFAIL(qPrintable(failure.description()));
+        }
+        const std::unique_ptr<ProfileStore> owned(made);
+        ProfileStore &store = *owned;
+        QVERIFY(QDir::setCurrent(home->path()));
+
+        const auto parsed = OpenRequests::parse({QStringLiteral("tandrel-app"), QStringLiteral("--open-folder"), folder, QStringLiteral("--agy")});
+        QVERIFY(std::holds_alternative<OpenRequest>(parsed));
+        const auto found = OpenRequests::profileFor(store, std::get<OpenRequest>(parsed));
+        QVERIFY2(std::holds_alternative<Profile>(found), qPrintable(refusal(found)));
+        const Profile chosen = std::get<Profile>(found);
+        if (profile.isEmpty())
+            QVERIFY(chosen.isMain());
+        else
+            QCOMPARE(chosen.name, profile);
+    }
+
+    // A folder meant for a profile that is gone opens nothing, rather than the user's own account.
+    void aRemovedProfilesFolderOpensNothing()
+    {
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        const QString folder = home->at(QStringLiteral("src/own"));
+        TemporaryHome::writeFile(PinsFile::path(), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toUtf8() + '\t'
+                                                       + folder.toUtf8() + '\n');
+        OpenRequest request;
+        request.byFolder = true;
+        request.target = OpenRequest::Target::agy;
+        request.folder = folder + QStringLiteral("/");
+        const auto found = OpenRequests::profileFor(store, request);
+        QVERIFY(std::holds_alternative<QString>(found));
+        QCOMPARE(std::get<QString>(found),
+                 folder + QStringLiteral(" is pinned to a profile that was removed, so agy doesn't start there. Unpin it: tandrel unpin ") + folder);
+        // perform refuses the same way, at once, before anything is started.
+        std::optional<QString> reply;
+        OpenRequests::perform(store, request, [&reply](const std::optional<QString> &failure) { reply = failure; });
+        QCOMPARE(reply, std::optional<QString>(std::get<QString>(found)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOpenFolder)
+#include "test_open_folder.moc"
