@@ -36,6 +36,11 @@ QString path()
     return Paths::inRealHome(QStringLiteral(".local/share/Tandrel/pins"));
 }
 
+bool followed()
+{
+    return !QFileInfo::exists(path() + QStringLiteral(".off"));
+}
+
 QList<Pin> read(const QString &filePath)
 {
     const QFileInfo info(filePath);

@@ -22,6 +22,10 @@ QList<Pin> decode(const QByteArray &bytes);
 // The pins file beside the profiles file.
 QString path();
 
+// Whether plain agy follows the pins: on unless the script was told otherwise (tandrel follow off
+// leaves a file beside the pins).
+bool followed();
+
 // The pins on disk; none when the file is missing, not a regular file or too large for pins.
 QList<Pin> read(const QString &filePath = path());
 

@@ -12,7 +12,7 @@ _tandrel()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     if [ "$COMP_CWORD" -eq 1 ]; then
-        mapfile -t COMPREPLY < <(compgen -W 'create prepare agy run list pin unpin pins which prompt here doctor help version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'create prepare agy run list pin unpin pins which follow prompt here doctor help version' -- "$cur")
         return
     fi
     case ${COMP_WORDS[1]} in
@@ -45,6 +45,9 @@ _tandrel()
             ;;
         which)
             [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            ;;
+        follow)
+            [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W 'on off' -- "$cur")
             ;;
         doctor)
             if [[ $cur == -* ]]; then

@@ -16,6 +16,7 @@ complete -c tandrel -n __fish_use_subcommand -a pin -d 'Pin a folder to a profil
 complete -c tandrel -n __fish_use_subcommand -a unpin -d "Take a folder's pin away"
 complete -c tandrel -n __fish_use_subcommand -a pins -d 'Show every pin'
 complete -c tandrel -n __fish_use_subcommand -a which -d 'Show the profile that serves a folder'
+complete -c tandrel -n __fish_use_subcommand -a follow -d 'Whether plain agy follows the pins'
 complete -c tandrel -n __fish_use_subcommand -a prompt -d 'Show the profile of this folder, for a prompt'
 complete -c tandrel -n __fish_use_subcommand -a here -d 'Run a program as the profile of this folder'
 complete -c tandrel -n __fish_use_subcommand -a doctor -d 'Check the profiles'
@@ -34,6 +35,7 @@ complete -c tandrel -n '__fish_seen_subcommand_from pin doctor; and test (count 
 complete -c tandrel -n '__fish_seen_subcommand_from doctor' -l json -d 'One JSON object, for scripts'
 complete -c tandrel -n '__fish_seen_subcommand_from pin; and test (count (commandline -opc)) -eq 3' -a '(__fish_complete_directories (commandline -ct) "")'
 complete -c tandrel -n '__fish_seen_subcommand_from unpin which; and test (count (commandline -opc)) -eq 2' -a '(__fish_complete_directories (commandline -ct) "")'
+complete -c tandrel -n '__fish_seen_subcommand_from follow; and test (count (commandline -opc)) -eq 2' -a 'on off'
 complete -c tandrel -n '__fish_seen_subcommand_from unpin; and test (count (commandline -opc)) -eq 2' -l profile -d 'Every pin of a profile'
 complete -c tandrel -n 'set -l words (commandline -opc); test (count $words) -eq 3 -a "$words[2]" = unpin -a "$words[3]" = --profile' -a '(__tandrel_profiles)'
 complete -c tandrel -n 'set -l words (commandline -opc); test (count $words) -ge 2 -a "$words[2]" = here' -a '(__fish_complete_subcommand --fcs-skip=2)'

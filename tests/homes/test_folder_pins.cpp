@@ -270,6 +270,38 @@ private slots:
         QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".config/fish/functions/agy.fish"))));
     }
 
+    // Turned off, plain agy is the user's own everywhere and stays so through new pins; the
+    // pins themselves stay, and turning it on brings the function back.
+    void followingThePinsCanBeTurnedOff()
+    {
+        home->write(QStringLiteral(".bashrc"), "export A=1\n");
+        home->makeFolder(QStringLiteral(".config/fish"));
+        addProfile(QStringLiteral("work"));
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+        const QString fishFunction = QStringLiteral(".config/fish/functions/agy.fish");
+        QCOMPARE(tandrel({QStringLiteral("follow")}).out, QByteArray("on\n"));
+
+        QCOMPARE(tandrel({QStringLiteral("follow"), QStringLiteral("off")}).status, 0);
+        QCOMPARE(tandrel({QStringLiteral("follow")}).out, QByteArray("off\n"));
+        QCOMPARE(home->read(QStringLiteral(".bashrc")), QByteArray("export A=1\n"));
+        QVERIFY(!QFileInfo::exists(home->at(fishFunction)));
+        QCOMPARE(which(QStringLiteral("src")), QByteArray("work"));
+        // A first pin again, while off, adds nothing.
+        QCOMPARE(tandrel({QStringLiteral("unpin"), QStringLiteral("src")}).status, 0);
+        pin(QStringLiteral("work"), QStringLiteral("elsewhere"));
+        QCOMPARE(home->read(QStringLiteral(".bashrc")), QByteArray("export A=1\n"));
+
+        QCOMPARE(tandrel({QStringLiteral("follow"), QStringLiteral("on")}).status, 0);
+        QVERIFY(home->read(QStringLiteral(".bashrc")).contains("# Antigravity folder pins (managed by Tandrel)\nfunction agy {"));
+        QVERIFY(QFileInfo::exists(home->at(fishFunction)));
+        QCOMPARE(tandrel({QStringLiteral("follow"), QStringLiteral("on")}).status, 0);
+        QCOMPARE(home->read(QStringLiteral(".bashrc")).count("function agy {"), 1);
+
+        const Result wrong = tandrel({QStringLiteral("follow"), QStringLiteral("maybe")});
+        QCOMPARE(wrong.status, 1);
+        QVERIFY2(wrong.err.contains("follow takes on or off, not maybe"), wrong.err.constData());
+    }
+
     // A user's own agy function file for fish is theirs: never replaced, never removed.
     void aUsersOwnFishFunctionStays()
     {

@@ -79,7 +79,7 @@ private slots:
         // through bash-completion, as for sudo.
         QTest::addColumn<bool>("programsOwn");
         QTest::newRow("commands") << "tandrel "
-                                  << QStringList{"agy", "create", "doctor", "help", "here", "list", "pin",
+                                  << QStringList{"agy", "create", "doctor", "follow", "help", "here", "list", "pin",
                                                  "pins", "prepare", "prompt", "run", "unpin", "version", "which"}
                                   << false;
         QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare", "prompt"} << false;
@@ -97,6 +97,7 @@ private slots:
         QTest::newRow("every pin of a profile") << "tandrel unpin --profile " << QStringList{"acme", "work"} << false;
         QTest::newRow("folders to ask about") << "tandrel which proj" << QStringList{"proj-a", "proj-b"} << false;
         QTest::newRow("profiles to check") << "tandrel doctor " << QStringList{"acme", "work"} << false;
+        QTest::newRow("follow the pins or not") << "tandrel follow " << QStringList{"off", "on"} << false;
         QTest::newRow("nothing after pins") << "tandrel pins " << QStringList{} << false;
         QTest::newRow("programs to run here") << "tandrel here zz" << QStringList{"zzalpha", "zzbeta"} << false;
         QTest::newRow("programs to run") << "tandrel run work zz" << QStringList{"zzalpha", "zzbeta"} << false;

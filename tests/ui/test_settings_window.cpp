@@ -3,6 +3,8 @@
 #include "accessible_names.h"
 #include "offscreen_screens.h"
 
+#include "core/pins_file.h"
+#include "homes/profile_home.h"
 #include "launch/terminal_app.h"
 #include "platform/autostart.h"
 #include "usage/telemetry.h"
@@ -122,6 +124,40 @@ private slots:
         QVERIFY(!ProfileStore({"tandrel-app"}, ProfileStore::Mode::headless).launcherEntries());
         f.store->setLauncherEntries(true);
         QVERIFY(toggle->property("checked").toBool());
+    }
+
+    // The folder switch is the setup script's: turning it off runs the real script, which takes
+    // the shell's folder function out and keeps the choice beside the pins; on undoes both.
+    void folderSwitchGoesThroughTheScript()
+    {
+        WindowsFixture f(WindowsFixture::Mode::normal);
+        ProfileHome::overrideScriptPathForTesting(qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel"));
+        const QString bashrc = Paths::inRealHome(QStringLiteral(".bashrc"));
+        const QByteArray withFunction = "export A=1\n\n# Antigravity folder pins (managed by Tandrel)\nfunction agy { true; }\n";
+        QFile rc(bashrc);
+        QVERIFY(rc.open(QIODevice::WriteOnly));
+        rc.write(withFunction);
+        rc.close();
+        f.settings->show();
+        QQuickWindow *window = f.settings->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *toggle = named(window, "followPinsToggle");
+        QVERIFY(toggle);
+        QVERIFY(toggle->property("checked").toBool());
+        const QPoint knob = toggle->mapToScene(QPointF(toggle->width() - 20, toggle->height() / 2)).toPoint();
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, knob);
+        QTRY_VERIFY_WITH_TIMEOUT(!PinsFile::followed() && toggle->isEnabled(), 30000);
+        QVERIFY(!toggle->property("checked").toBool());
+        QVERIFY(rc.open(QIODevice::ReadOnly));
+        QCOMPARE(rc.readAll(), QByteArray("export A=1\n"));
+        rc.close();
+        QCOMPARE(f.store->error(), QString());
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, knob);
+        QTRY_VERIFY_WITH_TIMEOUT(PinsFile::followed() && toggle->isEnabled(), 30000);
+        QVERIFY(toggle->property("checked").toBool());
+        ProfileHome::overrideScriptPathForTesting(std::nullopt);
     }
 
     void turningStatisticsOffClearsCounts()

@@ -159,6 +159,24 @@ Rectangle {
             Column {
                 width: parent.width
                 spacing: 8
+                Eyebrow { text: "Folder pins" }
+                InkToggle {
+                    objectName: "followPinsToggle"
+                    width: parent.width
+                    text: "Pick the profile by folder"
+                    checked: FollowPins.on
+                    enabled: !FollowPins.busy
+                    onToggled: FollowPins.on = checked
+                    Explained {
+                        title: "Pick the profile by folder"
+                        explanation: "Plain agy in a pinned folder runs as that folder's profile. Off, it runs as you everywhere; the pins stay."
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 8
                 Eyebrow { text: "Updates" }
                 InkToggle {
                     objectName: "automaticToggle"
