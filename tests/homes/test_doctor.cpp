@@ -82,7 +82,7 @@ private slots:
             << "printf '' > ~/.bashrc" << QByteArray("✘ agy-work is not in ~/.bashrc: tandrel create work adds it");
         QTest::newRow("no folder function")
             << "grep -v 'folder pins\\|^function agy' ~/.bashrc > ~/b; mv ~/b ~/.bashrc"
-            << QByteArray("✘ plain agy doesn't follow the pins, ~/.bashrc has no folder function: unpin and pin a folder again to add it");
+            << QByteArray("✘ plain agy doesn't follow the pins, ~/.bashrc has no folder function: tandrel follow on adds it");
         QTest::newRow("a pinned folder gone")
             << "rmdir ~/src" << QByteArray("✘ pinned folders that are gone: ~/src: tandrel unpin each");
     }
