@@ -8,6 +8,19 @@ _tandrel_profiles()
     done
 }
 
+# A program from word $1 on and its own arguments after it, completed as after sudo (through
+# bash-completion where it is loaded). Reads cur from _tandrel.
+_tandrel_program_from()
+{
+    if declare -F _command_offset >/dev/null; then
+        _command_offset "$1"
+    elif [ "$COMP_CWORD" -eq "$1" ]; then
+        mapfile -t COMPREPLY < <(compgen -c -- "$cur")
+    else
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    fi
+}
+
 _tandrel()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
@@ -57,25 +70,14 @@ _tandrel()
             fi
             ;;
         here)
-            # A program and its own arguments, completed as after sudo.
-            if declare -F _command_offset >/dev/null; then
-                _command_offset 2
-            elif [ "$COMP_CWORD" -eq 2 ]; then
-                mapfile -t COMPREPLY < <(compgen -c -- "$cur")
-            else
-                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-            fi
+            _tandrel_program_from 2
             ;;
         run)
-            # The profile, then a program and its own arguments, completed as after sudo.
+            # The profile, then a program and its own arguments.
             if [ "$COMP_CWORD" -eq 2 ]; then
                 mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
-            elif declare -F _command_offset >/dev/null; then
-                _command_offset 3
-            elif [ "$COMP_CWORD" -eq 3 ]; then
-                mapfile -t COMPREPLY < <(compgen -c -- "$cur")
             else
-                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+                _tandrel_program_from 3
             fi
             ;;
     esac

@@ -1,4 +1,5 @@
 #include "accessible_names.h"
+#include "quick_items.h"
 #include "core/paths.h"
 #include "store/profile_store.h"
 #include "core/profiles_file.h"
@@ -27,29 +28,7 @@ Q_IMPORT_QML_PLUGIN(TandrelPlugin)
 
 namespace {
 
-// Objects the QML marks with an objectName, below root: QObject children and, since list
-// delegates have no QObject parent, visual children too.
-void collect(QObject *object, const QString &objectName, QList<QObject *> &found, QSet<QObject *> &seen)
-{
-    if (!object || seen.contains(object))
-        return;
-    seen.insert(object);
-    if (object->objectName() == objectName)
-        found.append(object);
-    for (QObject *child : object->children())
-        collect(child, objectName, found, seen);
-    if (auto *item = qobject_cast<QQuickItem *>(object))
-        for (QQuickItem *child : item->childItems())
-            collect(child, objectName, found, seen);
-}
-
-QList<QObject *> named(QObject *root, const QString &objectName)
-{
-    QList<QObject *> found;
-    QSet<QObject *> seen;
-    collect(root, objectName, found, seen);
-    return found;
-}
+using namespace QuickItems;
 
 QQuickItem *rowOf(QObject *root, const QString &profileName)
 {
@@ -65,37 +44,6 @@ QQuickItem *childItem(QObject *parent, const QString &objectName)
     return found.isEmpty() ? nullptr : qobject_cast<QQuickItem *>(found.first());
 }
 
-QObject *childObject(QObject *parent, const QString &objectName)
-{
-    const QList<QObject *> found = named(parent, objectName);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-QList<QObject *> menuItems(QObject *menu)
-{
-    QList<QObject *> items;
-    const int count = menu->property("count").toInt();
-    for (int i = 0; i < count; ++i) {
-        QQuickItem *item = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
-        items.append(item);
-    }
-    return items;
-}
-
-// The texts of a menu's shown entries, "-" for a separator.
-QStringList shownEntries(QObject *menu)
-{
-    QStringList entries;
-    for (QObject *item : menuItems(menu)) {
-        if (!item->property("visible").toBool())
-            continue;
-        const char *type = item->metaObject()->className();
-        entries.append(QByteArray(type).contains("Separator") ? QStringLiteral("-") : item->property("text").toString());
-    }
-    return entries;
-}
-
 QObject *menuEntry(QObject *menu, const QString &text)
 {
     for (QObject *item : menuItems(menu))
@@ -103,16 +51,6 @@ QObject *menuEntry(QObject *menu, const QString &text)
             return item;
     return nullptr;
 }
-
-// The one shown item of that name: a view that was replaced may linger until deleted.
-QQuickItem *shownItem(QObject *root, const QString &objectName)
-{
-    for (QObject *object : named(root, objectName))
-        if (auto *item = qobject_cast<QQuickItem *>(object); item && item->window() && item->isVisible())
-            return item;
-    return nullptr;
-}
-
 
 // Where a visible item of a card reaches past the card's inner edge (inside its 2-wide
 // border), as "Type 'text' [rect]" lines; a Text counts with its whole laid-out text.
