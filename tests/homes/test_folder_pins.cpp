@@ -147,6 +147,44 @@ private slots:
         QCOMPARE(prompt.out.trimmed(), profile == "Main" ? QByteArray() : profile);
     }
 
+    // The prompt decodes only the pinned profile's record; whatever the file's layout, it says
+    // what which says after reading the whole file.
+    void promptReadsTheFileAsWhichDoes_data()
+    {
+        QTest::addColumn<QByteArray>("record"); // the pinned profile's record; @ID@ and @HOME@ filled in
+        QTest::addColumn<QByteArray>("profile");
+        QTest::newRow("keys in another order, other spaces")
+            << QByteArray("  {\n\t\"origin\":\"tandrel\" ,\n \"name\" :  \"w\\u006frk\",\n  \"home\": \"@HOME@\",\n  \"id\":\"@ID@\"\n  }")
+            << QByteArray("work");
+        QTest::newRow("a lower-case id")
+            << QByteArray("  {\n    \"home\" : \"@HOME@\",\n    \"id\" : \"@id@\",\n    \"name\" : \"work\"\n  }") << QByteArray("work");
+        QTest::newRow("a brace shared with a key")
+            << QByteArray("  { \"home\" : \"@HOME@\",\n    \"id\" : \"@ID@\",\n    \"name\" : \"work\"\n  }") << QByteArray();
+        QTest::newRow("no name") << QByteArray("  {\n    \"home\" : \"@HOME@\",\n    \"id\" : \"@ID@\"\n  }") << QByteArray();
+    }
+    void promptReadsTheFileAsWhichDoes()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QByteArray, profile);
+        const Profile work = addProfile(QStringLiteral("work"));
+        addProfile(QStringLiteral("client"));
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+        const QByteArray id = work.id.toString(QUuid::WithoutBraces).toUtf8();
+        record.replace("@ID@", id.toUpper()).replace("@id@", id.toLower()).replace("@HOME@", work.home.toUtf8());
+        // The others as the app wrote them, the pinned one in the middle as the row has it.
+        QByteArray file = "[\n" + ProfilesFile::encodeProfiles({profiles[0]}).mid(2).chopped(2) + ",\n" + record + ",\n"
+                          + ProfilesFile::encodeProfiles({profiles[2]}).mid(2).chopped(2) + "\n]";
+        home->write(QStringLiteral(".local/share/Tandrel/profiles.json"), file);
+
+        const Result prompt = tandrel({QStringLiteral("prompt")}, QStringLiteral("src/api"));
+        QCOMPARE(prompt.status, 0);
+        QCOMPARE(prompt.out.trimmed(), profile);
+        // Without a whole record the pin's profile reads as removed.
+        const Result which = tandrel({QStringLiteral("which"), QStringLiteral("src/api")});
+        QCOMPARE(which.status, profile.isEmpty() ? 1 : 0);
+        QCOMPARE(which.out.trimmed(), profile);
+    }
+
     void badInputIsSaidPlainly_data()
     {
         QTest::addColumn<QStringList>("arguments");
