@@ -86,14 +86,14 @@ StarPrompt::Repository StarPrompt::builtRepository()
             QUrl(QString::fromUtf8(BuildSettings::repositoryPage).trimmed())};
 }
 
-StarPrompt::StarPrompt(const QStringList &arguments, bool recordFirstSeen, QObject *parent)
-    : StarPrompt(arguments, builtRepository(), recordFirstSeen, parent)
+StarPrompt::StarPrompt(const StartOptions &options, bool recordFirstSeen, QObject *parent)
+    : StarPrompt(options, builtRepository(), recordFirstSeen, parent)
 {
 }
 
-StarPrompt::StarPrompt(const QStringList &arguments, const Repository &repository, bool recordFirstSeen,
+StarPrompt::StarPrompt(const StartOptions &options, const Repository &repository, bool recordFirstSeen,
                        QObject *parent)
-    : QObject(parent), m_testing(arguments.contains(QStringLiteral("-star-test"))), m_repository(repository)
+    : QObject(parent), m_testing(options.starTest), m_repository(repository)
 {
     if (recordFirstSeen) {
         PreferenceStore &settings = PreferenceStore::current();
