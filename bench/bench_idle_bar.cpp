@@ -3,6 +3,7 @@
 // Once with the demo's live dots pulsing, once with nothing running (no dot to pulse).
 // Run under a display, e.g. xvfb-run -a build/bench/bench_idle_bar; TANDREL_BENCH_SECONDS
 // shortens the minute.
+#include "demo_options.h"
 #include "store/profile_store.h"
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
@@ -57,7 +58,9 @@ void idleWithBar(benchmark::State &state, bool pulsing)
                             ? qEnvironmentVariableIntValue("TANDREL_BENCH_SECONDS")
                             : 60;
     for (auto _ : state) {
-        ProfileStore store({QStringLiteral("tandrel-app"), QStringLiteral("-demo"), QStringLiteral("-demo-bar")});
+        StartOptions options = demoOptions();
+        options.demo.bar = true;
+        ProfileStore store(options);
         if (!pulsing) {
             StoreTestSeam(store).setSessions({});
             StoreTestSeam(store).setDesktopOpen({});

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -116,6 +117,70 @@ QString helpText(const QString &program)
     return text;
 }
 
+std::optional<QString> firstValue(const QCommandLineParser &parser, const QString &name)
+{
+    if (!parser.isSet(name))
+        return std::nullopt;
+    return parser.values(name).value(0);
+}
+
+StartOptions optionsOf(const QCommandLineParser &parser, const QString &program)
+{
+    const auto set = [&parser](const char *name) { return parser.isSet(QString::fromLatin1(name)); };
+    StartOptions options;
+    options.program = program;
+    options.status = set("status");
+    options.json = set("json");
+    options.watch = set("watch");
+    options.open = firstValue(parser, QStringLiteral("open"));
+    options.openFolder = firstValue(parser, QStringLiteral("open-folder"));
+    options.in = firstValue(parser, QStringLiteral("in"));
+    options.app = set("app");
+    options.ide = set("ide");
+    options.agy = set("agy");
+    options.background = set("background");
+    options.starTest = set("star-test");
+    options.demo.on = set("demo");
+    options.demo.bar = set("demo-bar");
+    options.demo.barHorizontal = set("demo-bar-horizontal");
+    options.demo.select = firstValue(parser, QStringLiteral("demo-select"));
+    options.demo.newProfile = set("demo-new");
+    options.demo.sameAccount = set("demo-same-account");
+    options.demo.longName = set("demo-long-name");
+    return options;
+}
+
+}
+
+QStringList handOverArguments(const StartOptions &options)
+{
+    QStringList arguments{options.program};
+    const auto add = [&arguments](bool set, const char *option) {
+        if (set)
+            arguments.append(QString::fromLatin1(option));
+    };
+    // Two words, as an instance that reads its arguments word by word expects; the `=` form
+    // only where the value could pass for an option or is empty.
+    const auto addValue = [&arguments](const std::optional<QString> &value, const char *option) {
+        if (!value)
+            return;
+        if (value->isEmpty() || value->startsWith(QLatin1Char('-')))
+            arguments.append(QString::fromLatin1(option) + QLatin1Char('=') + *value);
+        else
+            arguments.append({QString::fromLatin1(option), *value});
+    };
+    add(options.status, "--status");
+    add(options.json, "--json");
+    add(options.watch, "--watch");
+    addValue(options.open, "--open");
+    addValue(options.openFolder, "--open-folder");
+    addValue(options.in, "--in");
+    add(options.app, "--app");
+    add(options.ide, "--ide");
+    add(options.agy, "--agy");
+    add(options.background, "--background");
+    add(options.starTest, "-star-test");
+    return arguments;
 }
 
 QString usageHint(const QString &program)
@@ -157,5 +222,5 @@ CommandLine readCommandLine(const QStringList &arguments)
     if (!parser.positionalArguments().isEmpty())
         return {CommandLine::Action::mistake,
                 QStringLiteral("%1: unexpected argument '%2'").arg(program, parser.positionalArguments().first())};
-    return {};
+    return {CommandLine::Action::run, QString(), optionsOf(parser, program)};
 }

@@ -22,22 +22,22 @@ QString usage()
                           "       tandrel-app --open-folder <folder> --agy");
 }
 
-bool requested(const QStringList &arguments)
+namespace {
+// A value that is missing, or is the next option taken for one.
+bool missing(const std::optional<QString> &value)
 {
-    return arguments.contains(QStringLiteral("--open")) || arguments.contains(QStringLiteral("--open-folder"));
+    return !value || value->isEmpty() || value->startsWith(QLatin1String("--"));
 }
 
-namespace {
-std::variant<OpenRequest, QString> parseByFolder(const QStringList &arguments, qsizetype at)
+std::variant<OpenRequest, QString> parseByFolder(const StartOptions &options)
 {
-    if (arguments.contains(QStringLiteral("--open")))
+    if (options.open)
         return QStringLiteral("--open and --open-folder don't go together.\n") + usage();
-    if (at + 1 >= arguments.size() || arguments.at(at + 1).startsWith(QLatin1String("--")))
+    if (missing(options.openFolder))
         return QStringLiteral("--open-folder needs a folder.\n") + usage();
-    if (!arguments.contains(QStringLiteral("--agy")) || arguments.contains(QStringLiteral("--app"))
-        || arguments.contains(QStringLiteral("--ide")) || arguments.contains(QStringLiteral("--in")))
+    if (!options.agy || options.app || options.ide || options.in)
         return QStringLiteral("--open-folder opens agy in the folder: add --agy, and nothing else.\n") + usage();
-    const QFileInfo folder(QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(at + 1))));
+    const QFileInfo folder(QDir::cleanPath(QDir::current().absoluteFilePath(*options.openFolder)));
     if (!folder.isDir())
         return QStringLiteral("There is no folder at %1.").arg(folder.absoluteFilePath());
     OpenRequest request;
@@ -48,30 +48,25 @@ std::variant<OpenRequest, QString> parseByFolder(const QStringList &arguments, q
 }
 }
 
-std::variant<OpenRequest, QString> parse(const QStringList &arguments)
+std::variant<OpenRequest, QString> parse(const StartOptions &options)
 {
-    if (const qsizetype byFolder = arguments.indexOf(QStringLiteral("--open-folder")); byFolder >= 0)
-        return parseByFolder(arguments, byFolder);
-    const qsizetype at = arguments.indexOf(QStringLiteral("--open"));
-    if (at < 0 || at + 1 >= arguments.size() || arguments.at(at + 1).startsWith(QLatin1String("--")))
+    if (options.openFolder)
+        return parseByFolder(options);
+    if (missing(options.open))
         return QStringLiteral("--open needs a profile name.\n") + usage();
     OpenRequest request;
-    request.name = arguments.at(at + 1);
+    request.name = *options.open;
 
-    const bool app = arguments.contains(QStringLiteral("--app"));
-    const bool ide = arguments.contains(QStringLiteral("--ide"));
-    const bool agy = arguments.contains(QStringLiteral("--agy"));
-    if (int(app) + int(ide) + int(agy) != 1)
+    if (int(options.app) + int(options.ide) + int(options.agy) != 1)
         return QStringLiteral("Say what to open: exactly one of --app, --ide or --agy.\n") + usage();
-    request.target = app ? OpenRequest::Target::app : ide ? OpenRequest::Target::ide : OpenRequest::Target::agy;
+    request.target = options.app ? OpenRequest::Target::app : options.ide ? OpenRequest::Target::ide : OpenRequest::Target::agy;
 
-    const qsizetype in = arguments.indexOf(QStringLiteral("--in"));
-    if (in >= 0) {
-        if (!agy)
+    if (options.in) {
+        if (!options.agy)
             return QStringLiteral("--in only goes with --agy.\n") + usage();
-        if (in + 1 >= arguments.size())
+        if (options.in->isEmpty())
             return QStringLiteral("--in needs a folder.\n") + usage();
-        const QFileInfo folder(QDir::current().absoluteFilePath(arguments.at(in + 1)));
+        const QFileInfo folder(QDir::current().absoluteFilePath(*options.in));
         if (!folder.isDir())
             return QStringLiteral("There is no folder at %1.").arg(folder.absoluteFilePath());
         request.folder = folder.absoluteFilePath();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/profile.h"
+#include "core/start_options.h"
 #include "launch/antigravity_desktop.h"
 
 #include <QString>
@@ -22,10 +23,9 @@ struct OpenRequest {
 };
 
 namespace OpenRequests {
-bool requested(const QStringList &arguments);
-// The request, or the message to print for malformed arguments. Relative folders are made
-// absolute against the current folder of the process that parses them.
-std::variant<OpenRequest, QString> parse(const QStringList &arguments);
+// The request, or the message to print for options that don't go together. Relative folders
+// are made absolute against the current folder of the process that reads them.
+std::variant<OpenRequest, QString> parse(const StartOptions &options);
 // The profile called `name`, re-reading the disk when this run does not know it yet; or the
 // message to print.
 std::variant<Profile, QString> find(ProfileStore &store, const QString &name);

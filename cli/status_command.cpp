@@ -249,19 +249,13 @@ QByteArray json(const ProfileStore &store)
     return QJsonDocument(object(store)).toJson(QJsonDocument::Indented);
 }
 
-bool requested(const QStringList &arguments)
+int run(const StartOptions &options)
 {
-    return arguments.contains(QStringLiteral("--status"));
-}
-
-int run(const QStringList &arguments)
-{
-    const bool watching = arguments.contains(QStringLiteral("--watch"));
-    ProfileStore store(arguments, watching ? ProfileStore::Mode::watching : ProfileStore::Mode::headless);
+    ProfileStore store(options, options.watch ? ProfileStore::Mode::watching : ProfileStore::Mode::headless);
     store.scanNow();
-    if (watching)
-        return watch(store, arguments.contains(QStringLiteral("--json")));
-    const QByteArray out = arguments.contains(QStringLiteral("--json")) ? json(store) : table(store).toUtf8();
+    if (options.watch)
+        return watch(store, options.json);
+    const QByteArray out = options.json ? json(store) : table(store).toUtf8();
     return writeOut(out) == Written::failed ? 1 : 0;
 }
 

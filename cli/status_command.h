@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/start_options.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -9,8 +11,7 @@ class ProfileStore;
 // profile with what is known of it, and exits without any window; with --watch it prints
 // again on each change until stopped, and never writes.
 namespace StatusCommand {
-bool requested(const QStringList &arguments);
-int run(const QStringList &arguments);
+int run(const StartOptions &options);
 // What --status --json prints for the store as it is.
 QByteArray json(const ProfileStore &store);
 }

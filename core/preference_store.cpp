@@ -9,7 +9,7 @@ namespace {
 // Written to the file even in a demo run: the terminal picked there is the user's choice too.
 bool writtenThrough(const QString &key)
 {
-    return key == QLatin1String("terminal");
+    return key == PreferenceKeys::terminal.name;
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/preference_keys.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -18,6 +20,15 @@ public:
     bool contains(const QString &key) const { return value(key).isValid(); }
     // A boolean the way the app stores it; anything unreadable counts as the fallback.
     bool readBool(const QString &key, bool fallback) const;
+
+    // The same through the table of keys.
+    template <typename T>
+    QVariant value(const PreferenceKey<T> &key) const { return value(key.name); }
+    template <typename T>
+    void setValue(const PreferenceKey<T> &key, const QVariant &value) { setValue(key.name, value); }
+    template <typename T>
+    void remove(const PreferenceKey<T> &key) { remove(key.name); }
+    bool read(const PreferenceKey<bool> &key) const { return readBool(key.name, key.fallback); }
 
     // The run's preferences: the file, unless start-up chose the layer in memory.
     static PreferenceStore &current();

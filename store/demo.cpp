@@ -40,7 +40,7 @@ void ProfileStore::applyDemo()
     const QString home = Paths::realHome();
     const QString root = home + QStringLiteral("/.tandrel/");
     // A 40-character name, for the look of a name that has to shrink.
-    const bool longName = m_arguments.contains(QStringLiteral("-demo-long-name"));
+    const bool longName = m_demoScene.longName;
     const QString acme = longName ? QStringLiteral("Acme Robotics Firmware and Platform Team") : QStringLiteral("Acme");
     const QList<Profile> list = {
         sample(QStringLiteral("Work"), ProfileColor::coral, ProfileOrigin::tandrel, root + QStringLiteral("work")),
@@ -68,26 +68,24 @@ void ProfileStore::applyDemo()
              {list[2].id, home + QStringLiteral("/work/acme")}},
             {});
     // The one mistake profiles are there to prevent, for the look of its note.
-    if (m_arguments.contains(QStringLiteral("-demo-same-account")))
+    if (m_demoScene.sameAccount)
         m_auth[list[4].id] = signedIn(QStringLiteral("alex.rivera@northwind.dev"), QStringLiteral("Gemini Enterprise"));
     setDesktopOpen({list[0].id, list[1].id});
     setDesktopInstalled(true);
     setSelection(longName ? list[2].id : list[0].id);
 
-    const qsizetype select = m_arguments.indexOf(QStringLiteral("-demo-select"));
-    if (select >= 0 && select + 1 < m_arguments.size()) {
-        const QString wanted = m_arguments.at(select + 1);
+    if (m_demoScene.select) {
         for (const Profile &p : list)
-            if (p.name == wanted) {
+            if (p.name == *m_demoScene.select) {
                 setSelection(p.id);
                 break;
             }
     }
-    if (m_arguments.contains(QStringLiteral("-demo-new"))) {
+    if (m_demoScene.newProfile) {
         m_demoPrefill = QStringLiteral("Client");
         emit demoPrefillChanged();
         setShowNewProfile(true);
     }
-    setFloatingBarHorizontal(m_arguments.contains(QStringLiteral("-demo-bar-horizontal")));
-    setFloatingBar(m_arguments.contains(QStringLiteral("-demo-bar")) || m_floatingBarHorizontal);
+    setFloatingBarHorizontal(m_demoScene.barHorizontal);
+    setFloatingBar(m_demoScene.bar || m_floatingBarHorizontal);
 }

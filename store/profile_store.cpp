@@ -77,11 +77,11 @@ QString ProfileStore::defaultTerminal()
 void ProfileStore::readPreferences()
 {
     PreferenceStore &settings = PreferenceStore::current();
-    const QString storedTerminal = settings.value(QStringLiteral("terminal")).toString();
+    const QString storedTerminal = settings.value(PreferenceKeys::terminal).toString();
     m_terminal = Terminal::fromRaw(storedTerminal).has_value() ? storedTerminal : defaultTerminal();
-    m_floatingBar = settings.readBool(QStringLiteral("floatingBar"), false);
-    m_floatingBarHorizontal = settings.readBool(QStringLiteral("floatingBarHorizontal"), false);
-    m_launcherEntries = settings.readBool(QStringLiteral("launcher.profileEntries"), true);
+    m_floatingBar = settings.read(PreferenceKeys::floatingBar);
+    m_floatingBarHorizontal = settings.read(PreferenceKeys::floatingBarHorizontal);
+    m_launcherEntries = settings.read(PreferenceKeys::launcherEntries);
 }
 
 // The profiles as the file holds them now, or the list in memory when the file is missing
@@ -377,21 +377,21 @@ void ProfileStore::setTerminal(const QString &raw)
 {
     if (!Terminal::fromRaw(raw))
         return;
-    PreferenceStore::current().setValue(QStringLiteral("terminal"), raw);
+    PreferenceStore::current().setValue(PreferenceKeys::terminal, raw);
     assign(this, m_terminal, raw, &ProfileStore::terminalChanged);
 }
 
 void ProfileStore::setFloatingBar(bool on)
 {
     if (!m_demo)
-        PreferenceStore::current().setValue(QStringLiteral("floatingBar"), on);
+        PreferenceStore::current().setValue(PreferenceKeys::floatingBar, on);
     assign(this, m_floatingBar, on, &ProfileStore::floatingBarChanged);
 }
 
 void ProfileStore::setFloatingBarHorizontal(bool on)
 {
     if (!m_demo)
-        PreferenceStore::current().setValue(QStringLiteral("floatingBarHorizontal"), on);
+        PreferenceStore::current().setValue(PreferenceKeys::floatingBarHorizontal, on);
     assign(this, m_floatingBarHorizontal, on, &ProfileStore::floatingBarHorizontalChanged);
 }
 
@@ -408,7 +408,7 @@ bool ProfileStore::setOpensAtLogin(bool on)
 void ProfileStore::setLauncherEntries(bool on)
 {
     if (!m_demo)
-        PreferenceStore::current().setValue(QStringLiteral("launcher.profileEntries"), on);
+        PreferenceStore::current().setValue(PreferenceKeys::launcherEntries, on);
     assign(this, m_launcherEntries, on, &ProfileStore::launcherEntriesChanged);
 }
 

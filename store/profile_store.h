@@ -2,6 +2,7 @@
 
 #include "core/pins_file.h"
 #include "core/profile.h"
+#include "core/start_options.h"
 #include "launch/antigravity_desktop.h"
 #include "status/session_scan.h"
 #include "store/profile_state.h"
@@ -72,7 +73,7 @@ public:
     enum class Program { app, ide, agy };
     Q_ENUM(Program)
 
-    explicit ProfileStore(const QStringList &arguments, Mode mode = Mode::normal, QObject *parent = nullptr);
+    explicit ProfileStore(const StartOptions &options, Mode mode = Mode::normal, QObject *parent = nullptr);
     ~ProfileStore() override;
 
     // State
@@ -324,5 +325,5 @@ private:
     bool m_demo = false;
     QString m_demoPrefill;
     Mode m_mode = Mode::normal;
-    QStringList m_arguments;
+    StartOptions::Demo m_demoScene;
 };

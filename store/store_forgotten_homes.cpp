@@ -11,12 +11,7 @@ namespace ForgottenHomes {
 
 namespace {
 
-const QString homesKey = QStringLiteral("forgottenHomes");
-// "<UTC time with milliseconds> <standardized home>", one per removal: the list above keeps
-// its plain form for the readers that know only it.
-const QString timesKey = QStringLiteral("forgottenHomesRemovedAt");
-
-QStringList list(const QString &key)
+QStringList list(const PreferenceKey<QStringList> &key)
 {
     return PreferenceStore::current().value(key).toStringList();
 }
@@ -26,9 +21,9 @@ QStringList list(const QString &key)
 QHash<QString, std::optional<QDateTime>> read()
 {
     QHash<QString, std::optional<QDateTime>> forgotten;
-    for (const QString &home : list(homesKey))
+    for (const QString &home : list(PreferenceKeys::forgottenHomes))
         forgotten.insert(Paths::standardizedPath(home), std::nullopt);
-    for (const QString &entry : list(timesKey)) {
+    for (const QString &entry : list(PreferenceKeys::forgottenHomesRemovedAt)) {
         const qsizetype space = entry.indexOf(QLatin1Char(' '));
         const QDateTime when = QDateTime::fromString(entry.left(space), Qt::ISODateWithMs);
         const auto found = forgotten.find(Paths::standardizedPath(entry.mid(space + 1)));
@@ -44,8 +39,8 @@ void add(const QString &home)
 {
     const QString standard = Paths::standardizedPath(home);
     PreferenceStore &settings = PreferenceStore::current();
-    settings.setValue(homesKey, list(homesKey) << standard);
-    settings.setValue(timesKey, list(timesKey) << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)
+    settings.setValue(PreferenceKeys::forgottenHomes, list(PreferenceKeys::forgottenHomes) << standard);
+    settings.setValue(PreferenceKeys::forgottenHomesRemovedAt, list(PreferenceKeys::forgottenHomesRemovedAt) << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)
                                                          + QLatin1Char(' ') + standard);
 }
 
@@ -53,15 +48,15 @@ void drop(const QString &home)
 {
     const QString standard = Paths::standardizedPath(home);
     PreferenceStore &settings = PreferenceStore::current();
-    QStringList homes = list(homesKey);
+    QStringList homes = list(PreferenceKeys::forgottenHomes);
     homes.removeIf([&](const QString &entry) { return Paths::standardizedPath(entry) == standard; });
     // Written even when nothing was removed, as the list always has been.
-    settings.setValue(homesKey, homes);
-    QStringList times = list(timesKey);
+    settings.setValue(PreferenceKeys::forgottenHomes, homes);
+    QStringList times = list(PreferenceKeys::forgottenHomesRemovedAt);
     if (times.removeIf([&](const QString &entry) {
             return Paths::standardizedPath(entry.mid(entry.indexOf(QLatin1Char(' ')) + 1)) == standard;
         }))
-        settings.setValue(timesKey, times);
+        settings.setValue(PreferenceKeys::forgottenHomesRemovedAt, times);
 }
 
 bool stillForgotten(const QHash<QString, std::optional<QDateTime>> &forgotten, const QString &home)

@@ -2,11 +2,11 @@
 // refresh cycle its mode asks for.
 #include "store/profile_store.h"
 
-ProfileStore::ProfileStore(const QStringList &arguments, Mode mode, QObject *parent)
-    : QObject(parent), m_mode(mode), m_arguments(arguments)
+ProfileStore::ProfileStore(const StartOptions &options, Mode mode, QObject *parent)
+    : QObject(parent), m_mode(mode), m_demoScene(options.demo)
 {
     refreshInstalledFlags();
-    m_demo = arguments.contains(QStringLiteral("-demo"));
+    m_demo = options.demo.on;
     readPreferences();
     if (m_demo)
         applyDemo();

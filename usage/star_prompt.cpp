@@ -12,10 +12,6 @@
 
 namespace {
 
-const QString launchesKey = QStringLiteral("star.launches");
-const QString firstSeenKey = QStringLiteral("star.firstSeen");
-const QString stateKey = QStringLiteral("star.state");
-const QString nextAskKey = QStringLiteral("star.nextAsk");
 const QString snoozed = QStringLiteral("snoozed");
 const QString never = QStringLiteral("never");
 const QString done = QStringLiteral("done");
@@ -27,7 +23,7 @@ StarTiming currentTiming;
 
 // Dates are kept as ISO 8601 text in UTC, readable in the INI file. Anything that does
 // not read back as a date counts as absent.
-std::optional<QDateTime> readDate(const PreferenceStore &settings, const QString &key)
+std::optional<QDateTime> readDate(const PreferenceStore &settings, const PreferenceKey<QDateTime> &key)
 {
     const QVariant value = settings.value(key);
     QDateTime date;
@@ -40,7 +36,7 @@ std::optional<QDateTime> readDate(const PreferenceStore &settings, const QString
     return date;
 }
 
-void writeDate(PreferenceStore &settings, const QString &key, const QDateTime &date)
+void writeDate(PreferenceStore &settings, const PreferenceKey<QDateTime> &key, const QDateTime &date)
 {
     settings.setValue(key, date.toUTC().toString(Qt::ISODateWithMs));
 }
@@ -48,13 +44,13 @@ void writeDate(PreferenceStore &settings, const QString &key, const QDateTime &d
 int readLaunches(const PreferenceStore &settings)
 {
     bool ok = false;
-    const int launches = settings.value(launchesKey).toInt(&ok);
+    const int launches = settings.value(PreferenceKeys::starLaunches).toInt(&ok);
     return ok ? launches : 0;
 }
 
 void setState(const QString &state)
 {
-    PreferenceStore::current().setValue(stateKey, state);
+    PreferenceStore::current().setValue(PreferenceKeys::starState, state);
 }
 
 void count(Telemetry::Event event)
@@ -86,19 +82,19 @@ StarPrompt::Repository StarPrompt::builtRepository()
             QUrl(QString::fromUtf8(BuildSettings::repositoryPage).trimmed())};
 }
 
-StarPrompt::StarPrompt(const QStringList &arguments, bool recordFirstSeen, QObject *parent)
-    : StarPrompt(arguments, builtRepository(), recordFirstSeen, parent)
+StarPrompt::StarPrompt(const StartOptions &options, bool recordFirstSeen, QObject *parent)
+    : StarPrompt(options, builtRepository(), recordFirstSeen, parent)
 {
 }
 
-StarPrompt::StarPrompt(const QStringList &arguments, const Repository &repository, bool recordFirstSeen,
+StarPrompt::StarPrompt(const StartOptions &options, const Repository &repository, bool recordFirstSeen,
                        QObject *parent)
-    : QObject(parent), m_testing(arguments.contains(QStringLiteral("-star-test"))), m_repository(repository)
+    : QObject(parent), m_testing(options.starTest), m_repository(repository)
 {
     if (recordFirstSeen) {
         PreferenceStore &settings = PreferenceStore::current();
-        if (!readDate(settings, firstSeenKey))
-            writeDate(settings, firstSeenKey, QDateTime::currentDateTimeUtc());
+        if (!readDate(settings, PreferenceKeys::starFirstSeen))
+            writeDate(settings, PreferenceKeys::starFirstSeen, QDateTime::currentDateTimeUtc());
     }
 }
 
@@ -134,14 +130,14 @@ QString StarPrompt::buttonTooltip() const
 bool StarPrompt::shouldAsk() const
 {
     PreferenceStore &settings = PreferenceStore::current();
-    const QString state = settings.value(stateKey).toString();
+    const QString state = settings.value(PreferenceKeys::starState).toString();
     if (state == done || state == never)
         return false;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (const auto nextAsk = readDate(settings, nextAskKey); nextAsk && *nextAsk > now)
+    if (const auto nextAsk = readDate(settings, PreferenceKeys::starNextAsk); nextAsk && *nextAsk > now)
         return false;
     const int launches = readLaunches(settings);
-    const QDateTime firstSeen = readDate(settings, firstSeenKey).value_or(now);
+    const QDateTime firstSeen = readDate(settings, PreferenceKeys::starFirstSeen).value_or(now);
     const double days = double(firstSeen.msecsTo(now)) / 1000.0 / secondsPerDay;
     return launches >= 10 || (launches >= 3 && days >= 3.0);
 }
@@ -173,7 +169,7 @@ void StarPrompt::noteLaunch()
 {
     {
         PreferenceStore &settings = PreferenceStore::current();
-        settings.setValue(launchesKey, readLaunches(settings) + 1);
+        settings.setValue(PreferenceKeys::starLaunches, readLaunches(settings) + 1);
     }
     QTimer::singleShot(currentTiming.afterLaunch, this, [this] { start(); });
 }
@@ -231,11 +227,11 @@ void StarPrompt::notNow()
 {
     count(Telemetry::Event::starDismissed);
     PreferenceStore &settings = PreferenceStore::current();
-    if (settings.value(stateKey).toString() == snoozed) {
-        settings.setValue(stateKey, never);
+    if (settings.value(PreferenceKeys::starState).toString() == snoozed) {
+        settings.setValue(PreferenceKeys::starState, never);
     } else {
-        settings.setValue(stateKey, snoozed);
-        writeDate(settings, nextAskKey, QDateTime::currentDateTimeUtc().addSecs(snoozeSeconds));
+        settings.setValue(PreferenceKeys::starState, snoozed);
+        writeDate(settings, PreferenceKeys::starNextAsk, QDateTime::currentDateTimeUtc().addSecs(snoozeSeconds));
     }
     setPhase(Phase::hidden);
 }

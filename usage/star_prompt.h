@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/start_options.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -43,8 +45,9 @@ public:
 
     // recordFirstSeen: write "star.firstSeen" when absent (off for demo and one-shot runs,
     // which must leave the preferences alone).
-    explicit StarPrompt(const QStringList &arguments, bool recordFirstSeen = true, QObject *parent = nullptr);
-    StarPrompt(const QStringList &arguments, const Repository &repository, bool recordFirstSeen = true,
+    // options.starTest: ask at once, to try the card.
+    explicit StarPrompt(const StartOptions &options, bool recordFirstSeen = true, QObject *parent = nullptr);
+    StarPrompt(const StartOptions &options, const Repository &repository, bool recordFirstSeen = true,
                QObject *parent = nullptr);
 
     Phase phase() const { return m_phase; }

@@ -49,7 +49,7 @@ Telemetry &Telemetry::shared()
 
 bool Telemetry::enabled()
 {
-    return PreferenceStore::current().readBool(TelemetryPreferences::enabledKey, true);
+    return PreferenceStore::current().read(PreferenceKeys::telemetryEnabled);
 }
 
 QString Telemetry::eventName(Event event)
@@ -155,7 +155,7 @@ void Telemetry::finish(QNetworkReply *reply, const std::array<qint64, eventCount
         }
         TelemetryPreferences::setDays(settings, {});
         // The day the report covered, so a request that ends after midnight leaves the new day counted.
-        settings.setValue(TelemetryPreferences::sentDayKey, today);
+        settings.setValue(PreferenceKeys::telemetrySentDay, today);
         TelemetryPreferences::setLastSent(settings, now());
     }
     emit sendFinished(accepted);
@@ -172,7 +172,7 @@ QString Telemetry::installID()
     QString id = TelemetryPreferences::storedID(settings);
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        settings.setValue(TelemetryPreferences::idKey, id);
+        settings.setValue(PreferenceKeys::telemetryId, id);
     }
     return id;
 }

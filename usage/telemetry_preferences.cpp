@@ -6,7 +6,7 @@ namespace TelemetryPreferences {
 
 QString counterKey(Telemetry::Event event)
 {
-    return QStringLiteral("telemetry.count.") + Telemetry::eventName(event);
+    return PreferenceKeys::telemetryCounter.name + Telemetry::eventName(event);
 }
 
 qint64 counter(const PreferenceStore &settings, Telemetry::Event event)
@@ -25,7 +25,7 @@ QSet<QString> days(const PreferenceStore &settings)
 {
     // A one-entry list comes back from the INI file as a plain string; toStringList covers both.
     QSet<QString> result;
-    for (const QString &day : settings.value(daysKey).toStringList()) {
+    for (const QString &day : settings.value(PreferenceKeys::telemetryDays).toStringList()) {
         if (!day.trimmed().isEmpty())
             result.insert(day.trimmed());
     }
@@ -34,17 +34,17 @@ QSet<QString> days(const PreferenceStore &settings)
 
 void setDays(PreferenceStore &settings, const QSet<QString> &days)
 {
-    settings.setValue(daysKey, QStringList(days.begin(), days.end()));
+    settings.setValue(PreferenceKeys::telemetryDays, QStringList(days.begin(), days.end()));
 }
 
 QString sentDay(const PreferenceStore &settings)
 {
-    return settings.value(sentDayKey).toString();
+    return settings.value(PreferenceKeys::telemetrySentDay).toString();
 }
 
 std::optional<QDateTime> lastSent(const PreferenceStore &settings)
 {
-    const QVariant value = settings.value(lastSentKey);
+    const QVariant value = settings.value(PreferenceKeys::telemetryLastSent);
     QDateTime moment = value.typeId() == QMetaType::QDateTime
         ? value.toDateTime()
         : QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
@@ -56,12 +56,12 @@ std::optional<QDateTime> lastSent(const PreferenceStore &settings)
 void setLastSent(PreferenceStore &settings, const QDateTime &moment)
 {
     // Plain text rather than QSettings' binary @DateTime form: readable and unambiguous.
-    settings.setValue(lastSentKey, moment.toUTC().toString(Qt::ISODateWithMs));
+    settings.setValue(PreferenceKeys::telemetryLastSent, moment.toUTC().toString(Qt::ISODateWithMs));
 }
 
 QString storedID(const PreferenceStore &settings)
 {
-    const QString text = settings.value(idKey).toString();
+    const QString text = settings.value(PreferenceKeys::telemetryId).toString();
     if (text.size() != 36 || QUuid::fromString(text).isNull())
         return {};
     return text;
@@ -71,10 +71,10 @@ void removeAll(PreferenceStore &settings)
 {
     for (Telemetry::Event event : Telemetry::allEvents())
         settings.remove(counterKey(event));
-    settings.remove(idKey);
-    settings.remove(daysKey);
-    settings.remove(lastSentKey);
-    settings.remove(sentDayKey);
+    settings.remove(PreferenceKeys::telemetryId);
+    settings.remove(PreferenceKeys::telemetryDays);
+    settings.remove(PreferenceKeys::telemetryLastSent);
+    settings.remove(PreferenceKeys::telemetrySentDay);
 }
 
 }

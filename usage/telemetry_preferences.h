@@ -7,14 +7,9 @@
 #include <QSet>
 #include <optional>
 
-// The "telemetry." preference keys, read leniently: a missing or unreadable value
+// The telemetry preferences, read leniently: a missing or unreadable value
 // counts as its default, whichever form the INI file gave back.
 namespace TelemetryPreferences {
-inline const QString enabledKey = QStringLiteral("telemetry.enabled");
-inline const QString idKey = QStringLiteral("telemetry.id");
-inline const QString daysKey = QStringLiteral("telemetry.days");
-inline const QString sentDayKey = QStringLiteral("telemetry.sentDay");
-inline const QString lastSentKey = QStringLiteral("telemetry.lastSent");
 QString counterKey(Telemetry::Event event);
 
 qint64 counter(const PreferenceStore &settings, Telemetry::Event event);

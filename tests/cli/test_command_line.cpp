@@ -56,6 +56,59 @@ private slots:
             QCOMPARE(line.text, text);
     }
 
+    // What each option gives the start, read once; a value that is missing stays empty, so
+    // the part that reads it can say so.
+    void readsOptions()
+    {
+        const auto read = [](const QStringList &arguments) {
+            return readCommandLine(QStringList{QStringLiteral("/usr/bin/tandrel-app")} + arguments).options;
+        };
+        const StartOptions open = read({"--open", "Acme", "--agy", "--in", "/tmp", "--background"});
+        QCOMPARE(open.program, QStringLiteral("tandrel-app"));
+        QCOMPARE(open.open, std::optional<QString>(QStringLiteral("Acme")));
+        QCOMPARE(open.in, std::optional<QString>(QStringLiteral("/tmp")));
+        QVERIFY(open.agy && !open.app && !open.ide && open.background && open.opens());
+        QVERIFY(!open.status && !open.demo.on);
+
+        QCOMPARE(read({"--open"}).open, std::optional<QString>(QString()));
+        QVERIFY(!read({}).opens());
+        QVERIFY(read({"--open-folder", "src", "--agy"}).opens());
+
+        const StartOptions status = read({"--status", "--json", "--watch"});
+        QVERIFY(status.status && status.json && status.watch);
+
+        const StartOptions demo = read({"-demo", "-demo-select", "Team", "-demo-select", "Acme", "-demo-bar-horizontal", "-star-test"});
+        QVERIFY(demo.demo.on && demo.demo.barHorizontal && !demo.demo.bar && demo.starTest);
+        QCOMPARE(demo.demo.select, std::optional<QString>(QStringLiteral("Team")));
+        QCOMPARE(read({"-demo", "-demo-select"}).demo.select, std::optional<QString>(QString()));
+    }
+
+    // A second start hands its options to the running one as arguments, which read back the same.
+    void handOverReadsBack_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("background") << QStringList{"--background"};
+        QTest::newRow("open agy in") << QStringList{"--open", "Acme", "--agy", "--in", "/tmp/a b"};
+        QTest::newRow("open by folder") << QStringList{"--agy", "--open-folder", "/tmp"};
+        QTest::newRow("name like an option") << QStringList{"--open=-x", "--app"};
+        QTest::newRow("open without name") << QStringList{"--ide", "--open"};
+    }
+    void handOverReadsBack()
+    {
+        QFETCH(QStringList, arguments);
+        const StartOptions sent = readCommandLine(QStringList{QStringLiteral("tandrel-app")} + arguments).options;
+        const CommandLine received = readCommandLine(handOverArguments(sent));
+        QCOMPARE(int(received.action), int(CommandLine::Action::run));
+        QCOMPARE(received.options.open, sent.open);
+        QCOMPARE(received.options.openFolder, sent.openFolder);
+        QCOMPARE(received.options.in, sent.in);
+        QCOMPARE(received.options.app, sent.app);
+        QCOMPARE(received.options.ide, sent.ide);
+        QCOMPARE(received.options.agy, sent.agy);
+        QCOMPARE(received.options.background, sent.background);
+    }
+
     // --status --json's "active": each way a profile is active on its own, and none.
     void statusJsonActive_data()
     {
@@ -76,7 +129,7 @@ private slots:
         QFETCH(bool, active);
         QTemporaryDir home;
         Paths::overrideRealHomeForTesting(home.path());
-        ProfileStore store({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        ProfileStore store({}, ProfileStore::Mode::headless);
         const Profile main = store.profiles().value(0);
         QVERIFY(!main.id.isNull());
         StoreTestSeam(store).setSessions(session ? QHash<QString, int>{{Paths::standardizedPath(main.home), 1}} : QHash<QString, int>{});
@@ -97,7 +150,7 @@ private slots:
         QTemporaryDir home;
         QVERIFY(home.isValid());
         Paths::overrideRealHomeForTesting(home.path());
-        ProfileStore store({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        ProfileStore store({}, ProfileStore::Mode::headless);
         const Profile main = store.profiles().value(0);
         QVERIFY(!main.id.isNull());
         const QStringList folders{home.filePath(QStringLiteral("src/site")), home.filePath(QStringLiteral("src/api"))};
@@ -164,7 +217,7 @@ private slots:
         QTemporaryDir home;
         QVERIFY(home.isValid());
         Paths::overrideRealHomeForTesting(home.path());
-        ProfileStore store({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        ProfileStore store({}, ProfileStore::Mode::headless);
         const Profile main = store.profiles().value(0);
         QVERIFY(!main.id.isNull());
         SessionScan::Session session{4242, folder, started ? QDateTime(QDate(2026, 12, 16), QTime(9, 12, 40), Qt::UTC) : QDateTime(), 7};

@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/open_request.h"
 #include "core/pins_file.h"
 #include "core/profile_error.h"
@@ -60,8 +61,9 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, message);
         QVERIFY(QDir::setCurrent(home->path()));
-        QVERIFY(OpenRequests::requested(arguments));
-        const auto parsed = OpenRequests::parse(QStringList{QStringLiteral("tandrel-app")} + arguments);
+        const StartOptions options = readCommandLine(QStringList{QStringLiteral("tandrel-app")} + arguments).options;
+        QVERIFY(options.opens());
+        const auto parsed = OpenRequests::parse(options);
         if (folder.isEmpty()) {
             QVERIFY(std::holds_alternative<QString>(parsed));
             QVERIFY2(std::get<QString>(parsed).startsWith(message), qPrintable(std::get<QString>(parsed)));
@@ -104,7 +106,8 @@ private slots:
         ProfileStore &store = *owned;
         QVERIFY(QDir::setCurrent(home->path()));
 
-        const auto parsed = OpenRequests::parse({QStringLiteral("tandrel-app"), QStringLiteral("--open-folder"), folder, QStringLiteral("--agy")});
+        const auto parsed = OpenRequests::parse(
+            readCommandLine({QStringLiteral("tandrel-app"), QStringLiteral("--open-folder"), folder, QStringLiteral("--agy")}).options);
         QVERIFY(std::holds_alternative<OpenRequest>(parsed));
         const auto found = OpenRequests::profileFor(store, std::get<OpenRequest>(parsed));
         QVERIFY2(std::holds_alternative<Profile>(found), qPrintable(refusal(found)));

@@ -35,7 +35,7 @@ private slots:
     // what became of its own request, whichever finishes first.
     void overlappingRequestsEachGetTheirOwnReply()
     {
-        ProfileStore store(QStringList{QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        ProfileStore store({}, ProfileStore::Mode::headless);
         store.setTerminal(QStringLiteral("terminal"));
         const QString main = store.profiles().value(0).name;
         QVERIFY(!main.isEmpty());
@@ -57,7 +57,7 @@ private slots:
     // A name the store does not know is answered at once, without opening anything.
     void unknownNameIsAnsweredAtOnce()
     {
-        ProfileStore store(QStringList{QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        ProfileStore store({}, ProfileStore::Mode::headless);
         QSignalSpy finished(&store, &ProfileStore::openFinished);
         std::optional<QString> reply;
         bool answered = false;

@@ -1,6 +1,8 @@
+#include "cli/command_line.h"
 #include "core/paths.h"
 #include "core/preferences.h"
 #include "store/profile_store.h"
+#include "demo_options.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -53,7 +55,7 @@ private slots:
         QFETCH(bool, bar);
         QFETCH(bool, horizontal);
         QFETCH(bool, sheet);
-        ProfileStore store(arguments);
+        ProfileStore store(readCommandLine(QStringList{QStringLiteral("tandrel-app")} + arguments).options);
         QVERIFY(store.demo());
         QVERIFY(!store.hasTimers());
         QCOMPARE(store.selectedProfile()->name, selected);
@@ -79,7 +81,7 @@ private slots:
 
     void demoBarArgumentsNeedDemo()
     {
-        ProfileStore store({QStringLiteral("-demo-bar"), QStringLiteral("-demo-select"), QStringLiteral("Acme")},
+        ProfileStore store(readCommandLine({QStringLiteral("tandrel-app"), QStringLiteral("-demo-bar"), QStringLiteral("-demo-select"), QStringLiteral("Acme")}).options,
                            ProfileStore::Mode::headless);
         QVERIFY(!store.demo());
         QVERIFY(!store.floatingBar());
@@ -95,7 +97,9 @@ private slots:
         const QByteArray prefsBefore = prefs.readAll();
         prefs.close();
 
-        ProfileStore store({QStringLiteral("-demo"), QStringLiteral("-demo-bar")});
+        StartOptions options = demoOptions();
+        options.demo.bar = true;
+        ProfileStore store(options);
         auto created = store.create({QStringLiteral("Client"), ProfileColor::pink, true, true});
         QVERIFY(created.isFinished());
         created.waitForFinished();
@@ -133,7 +137,7 @@ private slots:
 
     void refusesBadNamesInDemoToo()
     {
-        ProfileStore store({QStringLiteral("-demo")});
+        ProfileStore store(demoOptions());
         auto created = store.create({QStringLiteral("work"), ProfileColor::pink, true, true});
         QVERIFY(created.isFinished());
         try {

@@ -231,7 +231,7 @@ private slots:
             QVERIFY(!named(QStringLiteral("again")));
         }
         // Another start reads the same.
-        ProfileStore later({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        ProfileStore later({}, ProfileStore::Mode::headless);
         QCOMPARE(std::any_of(later.profiles().cbegin(), later.profiles().cend(),
                              [](const Profile &p) { return p.name == QStringLiteral("again"); }),
                  byScript);

@@ -1,5 +1,6 @@
 // Qt Quick Test entry shared by the QML tests: registers the fonts, makes a demo-mode
 // store the Store singleton and lets the engine find the Tandrel module.
+#include "demo_options.h"
 #include "store/profile_store.h"
 #include "ui/common/store_singleton.h"
 #include "ui/profiles/shared_profile_list.h"
@@ -20,7 +21,7 @@ public slots:
     void applicationAvailable()
     {
         registerFonts();
-        m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app"), QStringLiteral("-demo")});
+        m_store = std::make_unique<ProfileStore>(demoOptions());
         StoreSingleton::setInstance(m_store.get());
         m_profiles = std::make_unique<SharedProfileList>(m_store.get());
     }

@@ -1,4 +1,5 @@
 // The app's own commands and the main window's life, against a demo-mode store.
+#include "demo_options.h"
 #include "store/profile_store.h"
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
@@ -21,7 +22,7 @@ class TestAppShell : public QObject
 {
     Q_OBJECT
 
-    static QStringList demo() { return {QStringLiteral("tandrel-app"), QStringLiteral("-demo")}; }
+    static StartOptions demo() { return demoOptions(); }
 
 private slots:
     void newProfileOnlyEverShowsTheSheet()

@@ -73,7 +73,7 @@ private slots:
         ProfileHome::create(QStringLiteral("play"), false, false);
         for (const char *folder : {"src/client", "src/own"})
             m_home->makeFolder(QLatin1String(folder));
-        m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        m_store = std::make_unique<ProfileStore>(StartOptions{}, ProfileStore::Mode::headless);
         StoreSingleton::setInstance(m_store.get());
         m_profiles = std::make_unique<SharedProfileList>(m_store.get());
         m_shell = std::make_unique<AppShell>(*m_store);

@@ -1,3 +1,4 @@
+#include "demo_options.h"
 #include "xvfb_display.h"
 
 #include "core/paths.h"
@@ -78,6 +79,15 @@ QStringList shownTexts(QQuickItem *item)
 // the app opens it, and seen on screen: an open popup of some size inside the window, drawn
 // into the window's pixels, with its own words. The folder chooser is Qt's FolderDialog, whose
 // window-less form is made of QML loaded only when it opens.
+namespace {
+StartOptions acmeSelected()
+{
+    StartOptions options = demoOptions();
+    options.demo.select = QStringLiteral("Acme");
+    return options;
+}
+}
+
 class TestDialogs : public QObject
 {
     Q_OBJECT
@@ -142,7 +152,7 @@ private slots:
     // As the app starts in demo mode with a profile selected.
     void init()
     {
-        m_store = std::make_unique<ProfileStore>(QStringList{"tandrel-app", "-demo", "-demo-select", "Acme"});
+        m_store = std::make_unique<ProfileStore>(acmeSelected());
         UpdateController::Options updateOptions = UpdateController::defaultOptions();
         updateOptions.scheduled = false; // as in a demo run
         m_updates = std::make_unique<UpdateController>(updateOptions);

@@ -96,7 +96,7 @@ class TestLauncherEntries : public QObject
     // A store that loads the temporary home once, and the entries following it.
     void start()
     {
-        m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        m_store = std::make_unique<ProfileStore>(StartOptions{}, ProfileStore::Mode::headless);
         m_entries = std::make_unique<LauncherEntries>(
             *m_store, LauncherEntries::Options{QStringLiteral("/usr/bin/tandrel-app"), QStringLiteral("/usr/bin/update-desktop-database")});
         QSignalSpy synced(m_entries.get(), &LauncherEntries::synced);
@@ -261,7 +261,7 @@ private slots:
 
         if (bySwitch) {
             // Kept for the next start.
-            QVERIFY(!ProfileStore({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless).launcherEntries());
+            QVERIFY(!ProfileStore({}, ProfileStore::Mode::headless).launcherEntries());
             m_store->setLauncherEntries(true);
         } else {
             StoreTestSeam(*m_store).setDesktopInstalled(true);
@@ -330,7 +330,7 @@ private slots:
         const int count = 2000;
         for (int i = 0; i < count; ++i)
             write(home(QStringLiteral(".tandrel/p%1/.tandrel-profile-name").arg(i, 4, 10, QLatin1Char('0'))), "p\n");
-        m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        m_store = std::make_unique<ProfileStore>(StartOptions{}, ProfileStore::Mode::headless);
         QCOMPARE(m_store->profiles().size(), count + 1);
         // Their files as a sync writes them, made here without its flush to disk per file.
         QHash<QString, QByteArray> icons;

@@ -1,3 +1,4 @@
+#include "demo_options.h"
 #include "core/paths.h"
 #include "store/profile_store.h"
 #include "platform/autostart.h"
@@ -24,7 +25,7 @@ private slots:
         home = std::make_unique<QTemporaryDir>();
         Paths::overrideRealHomeForTesting(home->path());
         qunsetenv("XDG_CONFIG_HOME");
-        store = std::make_unique<ProfileStore>(QStringList{}, ProfileStore::Mode::headless);
+        store = std::make_unique<ProfileStore>(StartOptions{}, ProfileStore::Mode::headless);
         StoreSingleton::setInstance(store.get());
     }
     void cleanup()
@@ -62,7 +63,7 @@ private slots:
 
     void demoWritesNothing()
     {
-        ProfileStore demo({QStringLiteral("-demo")});
+        ProfileStore demo(demoOptions());
         StoreSingleton::setInstance(&demo);
         LoginEntry entry;
         entry.setOpenAtLogin(true);

@@ -1,3 +1,4 @@
+#include "demo_options.h"
 #include "accessible_names.h"
 #include "quick_items.h"
 #include "core/paths.h"
@@ -158,12 +159,12 @@ private slots:
         Paths::overrideRealHomeForTesting(m_home.path());
     }
 
-    void init() { load({QStringLiteral("tandrel-app"), QStringLiteral("-demo")}); }
+    void init() { load(demoOptions()); }
 
-    void load(const QStringList &arguments)
+    void load(const StartOptions &options)
     {
         cleanup();
-        m_store = std::make_unique<ProfileStore>(arguments);
+        m_store = std::make_unique<ProfileStore>(options);
         StoreSingleton::setInstance(m_store.get());
         m_profiles = std::make_unique<SharedProfileList>(m_store.get());
         m_shell = std::make_unique<AppShell>(*m_store);
@@ -635,7 +636,7 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(bool, removed);
         QFETCH(bool, trashed);
-        load({QStringLiteral("tandrel-app")});
+        load({});
         const QString folder = QStringLiteral("scratch-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         QList<Profile> list{m_store->profiles().value(0)};
         Profile scratch = list.first();
@@ -853,7 +854,7 @@ private slots:
     // open with the reason; clearing the name keeps the reason shown.
     void failedCreationKeepsTheSheet()
     {
-        load({QStringLiteral("tandrel-app")});
+        load({});
         QVERIFY(QDir().mkpath(ProfileHome::path(QStringLiteral("taken"))));
         m_store->setShowNewProfile(true);
         QTRY_VERIFY(sheet());

@@ -1,3 +1,4 @@
+#include "demo_options.h"
 #include "core/paths.h"
 #include "store/profile_store.h"
 #include "ui/profiles/profile_list_model.h"
@@ -53,7 +54,7 @@ private slots:
         Paths::overrideRealHomeForTesting(m_home.path());
         // Demo rows: Work (2 sessions, app open), Personal (main, app open), Acme (1 session),
         // Sidekick, Team (signed out). Work is selected.
-        m_store = std::make_unique<ProfileStore>(QStringList{QStringLiteral("tandrel-app"), QStringLiteral("-demo")});
+        m_store = std::make_unique<ProfileStore>(demoOptions());
         m_model = std::make_unique<ProfileListModel>(m_store.get());
         m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }

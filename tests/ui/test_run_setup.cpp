@@ -1,3 +1,4 @@
+#include "demo_options.h"
 #include "core/paths.h"
 #include "core/preference_store.h"
 #include "core/preferences.h"
@@ -41,10 +42,10 @@ private slots:
         const QByteArray before = fileBytes();
         QVERIFY(before.contains("floatingBar=true"));
 
-        RunSetup run({QStringLiteral("tandrel-app"), QStringLiteral("-demo")});
+        RunSetup run(demoOptions());
         QVERIFY(!run.handsOver());
         QVERIFY(!run.updateOptions().scheduled);
-        ProfileStore store({QStringLiteral("tandrel-app"), QStringLiteral("-demo")});
+        ProfileStore store(demoOptions());
         QVERIFY(run.follow(store)); // the views still get a prompt, which never asks
 
         PreferenceStore &preferences = PreferenceStore::current();

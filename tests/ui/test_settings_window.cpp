@@ -121,7 +121,7 @@ private slots:
         const QPoint knob = toggle->mapToScene(QPointF(toggle->width() - 20, toggle->height() / 2)).toPoint();
         QTest::mouseClick(window, Qt::LeftButton, {}, knob);
         QTRY_VERIFY(!f.store->launcherEntries());
-        QVERIFY(!ProfileStore({"tandrel-app"}, ProfileStore::Mode::headless).launcherEntries());
+        QVERIFY(!ProfileStore({}, ProfileStore::Mode::headless).launcherEntries());
         f.store->setLauncherEntries(true);
         QVERIFY(toggle->property("checked").toBool());
     }

@@ -192,7 +192,7 @@ private slots:
         Paths::overrideRealHomeForTesting(realHome.path());
         const quint32 window = startTerminal(realHome.path(), false, false);
         QVERIFY(window);
-        ProfileStore store({QStringLiteral("tandrel-app")}, ProfileStore::Mode::headless);
+        ProfileStore store({}, ProfileStore::Mode::headless);
         store.scanNow();
         ProfileListModel model(&store);
         // Tests beside this one may run agy without HOME, which counts for this real home too.

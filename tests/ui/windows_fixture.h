@@ -2,6 +2,7 @@
 
 // The app's side windows over a store of a few known profiles, in a temporary real home,
 // with the QML module loaded into one engine as the app does it.
+#include "demo_options.h"
 #include "core/paths.h"
 #include "core/preferences.h"
 #include "store/profile_store.h"
@@ -43,8 +44,8 @@ struct WindowsFixture {
         registerFonts();
         // A normal store that only loads: no timers, scans or statistics of its own.
         store = mode == Mode::demo
-                    ? std::make_unique<ProfileStore>(QStringList{"tandrel-app", "-demo"})
-                    : std::make_unique<ProfileStore>(QStringList{"tandrel-app"}, ProfileStore::Mode::headless);
+                    ? std::make_unique<ProfileStore>(demoOptions())
+                    : std::make_unique<ProfileStore>(StartOptions{}, ProfileStore::Mode::headless);
         // iTerm never exists here: an opening fails at once instead of starting a terminal.
         store->setTerminal("iterm");
         StoreSingleton::setInstance(store.get());

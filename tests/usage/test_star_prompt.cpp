@@ -45,6 +45,15 @@ void writeFile(const QString &path, const QByteArray &content, QFile::Permission
 }
 
 // Stands in for the browser: Qt hands every https address to it.
+namespace {
+StartOptions starTest(bool on)
+{
+    StartOptions options;
+    options.starTest = on;
+    return options;
+}
+}
+
 class OpenedPages : public QObject
 {
     Q_OBJECT
@@ -254,7 +263,7 @@ private slots:
         if (!testing)
             dueForAsking(); // testing asks whatever the schedule says
 
-        StarPrompt prompt(testing ? QStringList{QStringLiteral("-star-test")} : QStringList{}, repository);
+        StarPrompt prompt(starTest(testing), repository);
         startAndWait(prompt);
         QCOMPARE(prompt.phase(), phase);
         QCOMPARE(prompt.account(), account);
@@ -373,7 +382,7 @@ private slots:
     {
         dueForAsking();
         tellGh(QStringLiteral("login"), "octo\n");
-        StarPrompt prompt({QStringLiteral("-star-test")}, StarPrompt::Repository{});
+        StarPrompt prompt(starTest(true), StarPrompt::Repository{});
         prompt.start();
         QVERIFY(!prompt.checking());
         QCOMPARE(prompt.phase(), Phase::hidden);

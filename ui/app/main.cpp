@@ -5,7 +5,6 @@
 #include "cli/single_instance.h"
 #include "cli/status_command.h"
 #include "store/profile_store.h"
-#include "platform/autostart.h"
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
 #include "ui/app/run_setup.h"
@@ -40,14 +39,13 @@ void printLine(FILE *stream, const QString &text)
 }
 
 // Relative folders mean the caller's current folder, not the running instance's.
-QStringList withAbsoluteFolder(QStringList arguments, const OpenRequest &request)
+StartOptions withAbsoluteFolder(StartOptions options, const OpenRequest &request)
 {
-    for (const QString &option : {QStringLiteral("--in"), QStringLiteral("--open-folder")}) {
-        const qsizetype at = arguments.indexOf(option);
-        if (request.folder && at >= 0 && at + 1 < arguments.size())
-            arguments[at + 1] = *request.folder;
-    }
-    return arguments;
+    if (request.folder && options.in)
+        options.in = request.folder;
+    if (request.folder && options.openFolder)
+        options.openFolder = request.folder;
+    return options;
 }
 
 }
@@ -65,6 +63,7 @@ int main(int argc, char *argv[])
 
     // Answered before anything starts, so they need no display.
     const CommandLine line = readCommandLine(arguments);
+    StartOptions options = line.options;
     switch (line.action) {
     case CommandLine::Action::help:
     case CommandLine::Action::version:
@@ -78,27 +77,27 @@ int main(int argc, char *argv[])
         break;
     }
 
-    if (StatusCommand::requested(arguments)) {
+    if (options.status) {
         QCoreApplication app(argc, argv);
-        return StatusCommand::run(arguments);
+        return StatusCommand::run(options);
     }
 
     std::optional<OpenRequest> openRequest;
-    if (OpenRequests::requested(arguments)) {
-        auto parsed = OpenRequests::parse(arguments);
+    if (options.opens()) {
+        auto parsed = OpenRequests::parse(options);
         if (auto *message = std::get_if<QString>(&parsed)) {
             printLine(stderr, *message);
             return 2;
         }
         openRequest = std::get<OpenRequest>(parsed);
-        arguments = withAbsoluteFolder(arguments, *openRequest);
+        options = withAbsoluteFolder(options, *openRequest);
     }
 
-    RunSetup run(arguments);
+    RunSetup run(options);
     // A running instance takes over; this start only reports what it said.
     if (run.handsOver()) {
         QCoreApplication probe(argc, argv);
-        if (const auto reply = SingleInstance::forward(arguments)) {
+        if (const auto reply = SingleInstance::forward(handOverArguments(options))) {
             printLine(reply->ok ? stdout : stderr, reply->message);
             return reply->ok ? 0 : 1;
         }
@@ -124,7 +123,7 @@ int main(int argc, char *argv[])
     // started at the same moment hands over to it, as a later start does.
     SingleInstance instance;
     if (run.handsOver()) {
-        if (const auto reply = instance.claim(arguments)) {
+        if (const auto reply = instance.claim(handOverArguments(options))) {
             printLine(reply->ok ? stdout : stderr, reply->message);
             return reply->ok ? 0 : 1;
         }
@@ -135,7 +134,7 @@ int main(int argc, char *argv[])
     QApplication::setFont(themeFont(Theme::bodyFace(), 13));
 
     // 2. The one store.
-    ProfileStore store(arguments);
+    ProfileStore store(options);
     StarPrompt *star = run.follow(store);
     if (openRequest) {
         // An unknown name ends this start before any window; a failed opening, once known.
@@ -167,7 +166,7 @@ int main(int argc, char *argv[])
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Started at login, or by a launcher entry's --open: the tray icon and the bar, the window
     // only when asked for, so it never comes up in front of what was opened.
-    const bool background = arguments.contains(QLatin1String(Autostart::backgroundArgument)) || openRequest.has_value();
+    const bool background = options.background || openRequest.has_value();
     if (background)
         engine.setInitialProperties({{QStringLiteral("visible"), false}});
     AppWindows windows(&store, &engine, &shell, &updates);
@@ -187,16 +186,17 @@ int main(int argc, char *argv[])
 
     if (run.handsOver())
         instance.setHandler([&](const QStringList &received, const SingleInstance::Answer &answer) {
-        if (received.contains(QLatin1String(Autostart::backgroundArgument))) {
+        const StartOptions asked = readCommandLine(received).options;
+        if (asked.background) {
             answer({true, QStringLiteral("Tandrel is already running.")});
             return;
         }
-        if (!OpenRequests::requested(received)) {
+        if (!asked.opens()) {
             shell.showMainWindow();
             answer({true, QStringLiteral("Tandrel is already running; its window was brought forward.")});
             return;
         }
-        auto parsed = OpenRequests::parse(received);
+        auto parsed = OpenRequests::parse(asked);
         if (auto *message = std::get_if<QString>(&parsed)) {
             answer({false, *message});
             return;

@@ -6,9 +6,9 @@
 #include "usage/store_usage.h"
 #include "usage/telemetry.h"
 
-RunSetup::RunSetup(const QStringList &arguments)
-    : m_arguments(arguments)
-    , m_demo(arguments.contains(QStringLiteral("-demo")))
+RunSetup::RunSetup(const StartOptions &options)
+    : m_options(options)
+    , m_demo(options.demo.on)
 {
     if (m_demo)
         PreferenceStore::keepChangesInMemory();
@@ -26,7 +26,7 @@ UpdateController::Options RunSetup::updateOptions() const
 StarPrompt *RunSetup::follow(ProfileStore &store)
 {
     Telemetry::shared().setActive(!m_demo);
-    m_star = std::make_unique<StarPrompt>(m_arguments, /*recordFirstSeen=*/!m_demo);
+    m_star = std::make_unique<StarPrompt>(m_options, /*recordFirstSeen=*/!m_demo);
     if (!m_demo) {
         m_usage = std::make_unique<StoreUsage>(store, Telemetry::shared(), m_star.get());
         m_launcherEntries = std::make_unique<LauncherEntries>(store, LauncherEntries::Options::forThisApp());

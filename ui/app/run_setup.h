@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/start_options.h"
 #include "ui/updates/update_controller.h"
 
-#include <QStringList>
 #include <memory>
 
 class LauncherEntries;
@@ -19,7 +19,7 @@ class RunSetup
 {
 public:
     // Chooses the preferences at once: make it before anything reads one.
-    explicit RunSetup(const QStringList &arguments);
+    explicit RunSetup(const StartOptions &options);
     ~RunSetup();
 
     bool handsOver() const { return !m_demo; }
@@ -29,7 +29,7 @@ public:
     StarPrompt *follow(ProfileStore &store);
 
 private:
-    QStringList m_arguments;
+    StartOptions m_options;
     bool m_demo = false;
     std::unique_ptr<StarPrompt> m_star;
     std::unique_ptr<StoreUsage> m_usage;

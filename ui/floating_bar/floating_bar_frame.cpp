@@ -26,12 +26,12 @@ QVariant toStored(const QRect &frame)
 
 std::optional<QRect> load(const PreferenceStore &settings)
 {
-    return fromStored(settings.value(QLatin1String(key)));
+    return fromStored(settings.value(PreferenceKeys::floatingBarFrame));
 }
 
 void save(PreferenceStore &settings, const QRect &frame)
 {
-    settings.setValue(QLatin1String(key), toStored(frame));
+    settings.setValue(PreferenceKeys::floatingBarFrame, toStored(frame));
 }
 
 QPoint defaultTopLeft(const QRect &area, const QSize &size)

@@ -7,11 +7,9 @@
 
 class PreferenceStore;
 
-// Where the floating bar goes: its frame is kept in the preferences under "FloatingBar"
+// Where the floating bar goes: its frame is kept in the preferences
 // and used again only while it lies wholly on some screen's available area.
 namespace FloatingBarFrame {
-
-inline constexpr char key[] = "FloatingBar";
 
 // A stored frame, or none when the value is absent, unreadable or empty.
 std::optional<QRect> fromStored(const QVariant &stored);

@@ -21,7 +21,6 @@
 #include <limits>
 
 namespace {
-const QString shareUsageKey = QStringLiteral("telemetry.enabled");
 }
 
 SettingsWindow::SettingsWindow(ProfileStore *store, QQmlEngine *engine, QObject *parent)
@@ -139,7 +138,7 @@ void SettingsWindow::setShareUsage(bool on)
 {
     if (on == shareUsage())
         return;
-    PreferenceStore::current().setValue(shareUsageKey, on);
+    PreferenceStore::current().setValue(PreferenceKeys::telemetryEnabled, on);
     if (!on)
         Telemetry::shared().reset();
     emit shareUsageChanged();

@@ -20,7 +20,6 @@
 #include <QtMath>
 
 namespace {
-const QString noticeKey = QStringLiteral("tray.noticeShown");
 }
 
 TrayPanel::TrayPanel(ProfileStore *store, QQmlEngine *engine, QObject *parent)
@@ -50,14 +49,14 @@ bool TrayPanel::noticeDue() const
 {
     if (available() || m_waitForTray.isActive() || !m_store || m_store->demo())
         return false;
-    return !PreferenceStore::current().readBool(noticeKey, false);
+    return !PreferenceStore::current().read(PreferenceKeys::trayNoticeShown);
 }
 
 void TrayPanel::noticeRead()
 {
     if (!noticeDue())
         return;
-    PreferenceStore::current().setValue(noticeKey, true);
+    PreferenceStore::current().setValue(PreferenceKeys::trayNoticeShown, true);
     emit noticeDueChanged();
 }
 

@@ -11,8 +11,6 @@
 #include <QNetworkRequest>
 
 namespace {
-const QString automaticKey = QStringLiteral("updates.automatic");
-const QString skippedKey = QStringLiteral("updates.skippedVersion");
 
 QString seconds(int milliseconds)
 {
@@ -32,7 +30,7 @@ UpdateController::UpdateController(const Options &options, QObject *parent)
     : QObject(parent)
     , m_options(options)
 {
-    m_automatic = PreferenceStore::current().readBool(automaticKey, true);
+    m_automatic = PreferenceStore::current().read(PreferenceKeys::automaticUpdates);
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(m_options.timeout);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
@@ -70,7 +68,7 @@ void UpdateController::setAutomatic(bool on)
     if (m_automatic == on)
         return;
     m_automatic = on;
-    PreferenceStore::current().setValue(automaticKey, on);
+    PreferenceStore::current().setValue(PreferenceKeys::automaticUpdates, on);
     emit automaticChanged();
 }
 
@@ -234,7 +232,7 @@ void UpdateController::setPresenting(bool on)
 
 QString UpdateController::skippedVersion() const
 {
-    return PreferenceStore::current().value(skippedKey).toString();
+    return PreferenceStore::current().value(PreferenceKeys::skippedVersion).toString();
 }
 
 void UpdateController::download()
@@ -248,7 +246,7 @@ void UpdateController::download()
 void UpdateController::skipThisVersion()
 {
     if (!m_release.version.isEmpty())
-        PreferenceStore::current().setValue(skippedKey, m_release.version);
+        PreferenceStore::current().setValue(PreferenceKeys::skippedVersion, m_release.version);
     dismiss();
 }
 
