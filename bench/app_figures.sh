@@ -73,7 +73,9 @@ start_once() {
   job=$!
   first="?"
   for _ in $(seq 4000); do
-    if grep -q "frame-log" "$log" 2>/dev/null; then first=$((($(date +%s%N) - start) / 1000000)); break; fi
+    # The render loop's own line: any other message printed before the first frame carries the
+    # same prefix (the threaded loop says "frame rendered" after its window and thread).
+    if grep -qi "frame-log.*frame rendered" "$log" 2>/dev/null; then first=$((($(date +%s%N) - start) / 1000000)); break; fi
     sleep 0.005
   done
   pid=""

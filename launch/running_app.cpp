@@ -5,6 +5,8 @@
 #include "platform/file_lock_query.h"
 #include "platform/process_table.h"
 
+#include <QFileInfo>
+
 namespace AntigravityDesktop {
 
 namespace {
@@ -30,6 +32,10 @@ pid_t topmostOfProgram(pid_t member, const QString &program)
 std::optional<RunningApp> runningApp(const QString &folder, Kind kind)
 {
     const QString data = Paths::standardizedPath(folder);
+    // Most profiles never opened this program: one stat instead of a failed open per lock
+    // file, for every profile on every refresh (most of what an idle refresh cycle costs).
+    if (!QFileInfo(data).isDir())
+        return std::nullopt;
     // The installed program is looked up only once a lock is found, which keeps the
     // check for every profile on every refresh down to a few file opens.
     std::optional<std::optional<QString>> program;

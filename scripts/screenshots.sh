@@ -38,7 +38,7 @@ focus-detail-pill    | -demo -demo-select Acme     | main        | main.tabs=6
 focus-reveal         | -demo -demo-select Acme     | main        | main.tabs=8
 focus-start-in       | -demo -demo-select Acme     | main        | main.tabs=10
 about                | -demo                       | main        | about.visible=true
-folder-chooser       | -demo -demo-select Acme     | main        | folderChooser.visible=true
+folder-chooser       | -demo -demo-select Acme     | main        | agyCard.folderChooserShown=true
 bar-vertical         | -demo -demo-bar             | floatingBar |
 bar-horizontal       | -demo -demo-bar-horizontal  | floatingBar |
 tray-panel           | -demo                       | trayPanel   | main.trayPanelShown=true

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tandrel
 
@@ -15,6 +14,9 @@ InkCard {
     required property bool copied
     signal folderChosen(string path)
     signal copyRequested()
+    // Opens the start folder's chooser when set (the screenshot script uses it).
+    property bool folderChooserShown: false
+    onFolderChooserShownChanged: if (folderChooserShown) folderDialog.open()
 
     // The pinned folders that are there: "Start in" offers them first.
     readonly property var startFolders: card.entry.startFolders
@@ -324,36 +326,45 @@ InkCard {
         }
     }
 
-    FolderDialog {
+    // The choosers are made the first time one opens (see FolderChooser.qml).
+    Loader {
         id: pinDialog
-        objectName: "pinChooser"
-        title: "Pin a folder to " + card.entry.name
-        acceptLabel: "Pin"
-        currentFolder: ViewTexts.fileUrl(card.startFolders.length > 0 ? card.startFolders[0].folder : ViewTexts.realHome)
-        function offerShownFolder() {
-            if (visible && ViewTexts.localPath(selectedFolder) === "")
-                selectedFolder = currentFolder
+        active: false
+        source: "FolderChooser.qml"
+        function open() {
+            if (active)
+                item.visible = true
+            else
+                active = true // opens once set up, in onLoaded
         }
-        onCurrentFolderChanged: offerShownFolder()
-        onVisibleChanged: offerShownFolder()
-        onAccepted: ProfileActions.pinFolder(card.entry.profileId, ViewTexts.localPath(selectedFolder))
+        onLoaded: {
+            item.objectName = "pinChooser"
+            item.title = Qt.binding(() => "Pin a folder to " + card.entry.name)
+            item.acceptLabel = "Pin"
+            item.currentFolder = Qt.binding(() => ViewTexts.fileUrl(card.startFolders.length > 0 ? card.startFolders[0].folder : ViewTexts.realHome))
+            item.accepted.connect(() => ProfileActions.pinFolder(card.entry.profileId, ViewTexts.localPath(item.selectedFolder)))
+            item.visible = true
+        }
     }
 
-    FolderDialog {
+    Loader {
         id: folderDialog
-        objectName: "folderChooser"
-        title: "Where agy starts for " + card.entry.name
-        acceptLabel: "Start here"
-        currentFolder: ViewTexts.fileUrl(card.folder === "" ? card.entry.home : card.folder)
-        // Qt's chooser offers only a folder inside the one it shows, so in a folder without
-        // any it has nothing to offer: there the folder shown is the choice.
-        function offerShownFolder() {
-            if (visible && ViewTexts.localPath(selectedFolder) === "")
-                selectedFolder = currentFolder
+        active: false
+        source: "FolderChooser.qml"
+        function open() {
+            if (active)
+                item.visible = true
+            else
+                active = true // opens once set up, in onLoaded
         }
-        onCurrentFolderChanged: offerShownFolder()
-        onVisibleChanged: offerShownFolder()
-        // A cancelled dialog leaves the folder as it was.
-        onAccepted: card.folderChosen(ViewTexts.localPath(selectedFolder))
+        onLoaded: {
+            item.objectName = "folderChooser"
+            item.title = Qt.binding(() => "Where agy starts for " + card.entry.name)
+            item.acceptLabel = "Start here"
+            item.currentFolder = Qt.binding(() => ViewTexts.fileUrl(card.folder === "" ? card.entry.home : card.folder))
+            // A cancelled dialog leaves the folder as it was.
+            item.accepted.connect(() => card.folderChosen(ViewTexts.localPath(item.selectedFolder)))
+            item.visible = true
+        }
     }
 }
