@@ -121,8 +121,8 @@ QString table(const ProfileStore &store)
 QJsonObject object(const ProfileStore &store)
 {
     QJsonArray profiles;
-    // Demo mode shows its sample pins, never the user's.
-    const QList<PinsFile::Pin> pins = store.demo() ? store.pins() : PinsFile::read();
+    // As the scan read them (the sample ones in a demo run).
+    const QList<PinsFile::Pin> pins = store.pins();
     for (const Profile &p : store.profiles())
         profiles.append(describe(store, p, pins));
     QJsonObject root;
@@ -251,7 +251,7 @@ QByteArray json(const ProfileStore &store)
 
 int run(const StartOptions &options)
 {
-    ProfileStore store(options, options.watch ? ProfileStore::Mode::watching : ProfileStore::Mode::headless);
+    ProfileStore store(options, StoreParts::pick(options), options.watch ? ProfileStore::Mode::watching : ProfileStore::Mode::headless);
     store.scanNow();
     if (options.watch)
         return watch(store, options.json);

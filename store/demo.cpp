@@ -1,6 +1,7 @@
 // Demo mode: a fixed set of good-looking profiles with live state, for screenshots and
 // recordings. Nothing is read from or written to disk.
 #include "core/paths.h"
+#include "store/demo.h"
 #include "store/profile_store.h"
 
 namespace {
@@ -35,21 +36,29 @@ AgyAuth signedIn(const QString &email, const QString &plan)
 
 }
 
-void ProfileStore::applyDemo()
+QList<Profile> demoProfiles(const StartOptions::Demo &scene)
 {
     const QString home = Paths::realHome();
     const QString root = home + QStringLiteral("/.tandrel/");
     // A 40-character name, for the look of a name that has to shrink.
-    const bool longName = m_demoScene.longName;
-    const QString acme = longName ? QStringLiteral("Acme Robotics Firmware and Platform Team") : QStringLiteral("Acme");
-    const QList<Profile> list = {
+    const QString acme = scene.longName ? QStringLiteral("Acme Robotics Firmware and Platform Team") : QStringLiteral("Acme");
+    return {
         sample(QStringLiteral("Work"), ProfileColor::coral, ProfileOrigin::tandrel, root + QStringLiteral("work")),
         sample(QStringLiteral("Personal"), ProfileColor::sky, ProfileOrigin::system, home),
         sample(acme, ProfileColor::violet, ProfileOrigin::tandrel, root + QStringLiteral("acme")),
         sample(QStringLiteral("Sidekick"), ProfileColor::leaf, ProfileOrigin::found, root + QStringLiteral("side-project")),
         sample(QStringLiteral("Team"), ProfileColor::sun, ProfileOrigin::tandrel, root + QStringLiteral("team")),
     };
-    setProfiles(list);
+}
+
+// The sample profiles' live state, selection and windows.
+void ProfileStore::applyDemo()
+{
+    const QString home = Paths::realHome();
+    const bool longName = m_demoScene.longName;
+    const QList<Profile> list = m_profiles;
+    if (list.size() < 5)
+        return;
     setAuth({
         {list[0].id, signedIn(QStringLiteral("alex.rivera@northwind.dev"), QStringLiteral("Gemini Enterprise"))},
         {list[1].id, signedIn(QStringLiteral("alex.rivera@gmail.com"), QStringLiteral("Google AI Pro"))},
@@ -86,6 +95,7 @@ void ProfileStore::applyDemo()
         emit demoPrefillChanged();
         setShowNewProfile(true);
     }
-    setFloatingBarHorizontal(m_demoScene.barHorizontal);
-    setFloatingBar(m_demoScene.bar || m_floatingBarHorizontal);
+    // The scene's bar is a look, not the user's choice: shown, never stored.
+    m_floatingBarHorizontal = m_demoScene.barHorizontal;
+    m_floatingBar = m_demoScene.bar || m_floatingBarHorizontal;
 }

@@ -1,24 +1,16 @@
 #include "store/profile_store.h"
-#include "store/store_forgotten_homes.h"
 
 #include "core/paths.h"
 #include "core/preference_store.h"
 #include "core/profile_name.h"
 #include "core/profile_records.h"
-#include "core/profiles_file.h"
-#include "core/profiles_file_lock.h"
 #include "homes/profile_command.h"
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
-#include "platform/autostart.h"
 #include "platform/startup_environment.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
-#include <dirent.h>
 
 namespace {
 
@@ -38,30 +30,6 @@ bool assign(ProfileStore *store, T &field, const T &value, Signal signal)
     field = value;
     emit(store->*signal)();
     return true;
-}
-
-bool canList(const QString &folder)
-{
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return false;
-    ::closedir(dir);
-    return true;
-}
-
-}
-
-namespace {
-
-// A root that is missing or cannot be listed (an unmounted disk, a removed link) says
-// nothing about the folders in it: their records stay until it is back.
-void dropRemovedHomes(QList<Profile> &list)
-{
-    if (canList(ProfileHome::profilesRoot())) {
-        list.removeIf([](const Profile &p) {
-            return !p.isMain() && !QFileInfo::exists(p.home + QLatin1Char('/') + QLatin1String(ProfileHome::markerFileName));
-        });
-    }
 }
 
 }
@@ -89,13 +57,7 @@ void ProfileStore::readPreferences()
 // Contradictions are resolved on the way in; a list without a main profile gets one.
 QList<Profile> ProfileStore::readProfiles(bool setAsideUnreadable, bool *madeMain) const
 {
-    const QString file = Paths::profilesFilePath();
-    const ProfilesFile::ReadResult result = ProfilesFile::read(file);
-    QList<Profile> list = m_profiles;
-    if (result.status == ProfilesFile::ReadStatus::ok)
-        list = result.profiles;
-    else if (result.status == ProfilesFile::ReadStatus::unreadable && setAsideUnreadable)
-        ProfilesFile::moveAside(file);
+    QList<Profile> list = m_repository->read(setAsideUnreadable).value_or(m_profiles);
     list = ProfileRecords::withoutContradictions(list);
 
     const bool hasMain = std::any_of(list.cbegin(), list.cend(), [](const Profile &p) { return p.isMain(); });
@@ -116,14 +78,12 @@ QList<Profile> ProfileStore::readProfiles(bool setAsideUnreadable, bool *madeMai
 
 void ProfileStore::load()
 {
-    if (m_demo)
-        return;
-    const ProfilesFileLock lock;
+    const auto lock = m_repository->lock();
     // Copies of writes that were killed halfway; with the lock held, none is being written.
-    if (lock.held())
-        ProfilesFile::removeStaleCopies(Paths::profilesFilePath());
+    if (lock && lock->held())
+        m_repository->removeStaleCopies();
     QList<Profile> list = readProfiles();
-    dropRemovedHomes(list);
+    m_repository->dropRemovedHomes(list);
     setProfiles(list);
     discoverFound();
     fixSelection();
@@ -132,13 +92,11 @@ void ProfileStore::load()
 
 void ProfileStore::reread()
 {
-    if (m_demo)
-        return;
     const QList<Profile> before = m_profiles;
     // No lock: the file is replaced whole (QSaveFile), so a read sees one version or the other.
     bool madeMain = false;
     QList<Profile> list = readProfiles(false, &madeMain);
-    dropRemovedHomes(list);
+    m_repository->dropRemovedHomes(list);
     QSet<QUuid> fromFile;
     for (const Profile &p : std::as_const(list))
         if (!(madeMain && p.isMain()))
@@ -164,15 +122,8 @@ void ProfileStore::reread()
 
 void ProfileStore::change(const std::function<void(QList<Profile> &)> &edit)
 {
-    if (m_demo) {
-        QList<Profile> list = m_profiles;
-        edit(list);
-        setProfiles(list);
-        fixSelection();
-        return;
-    }
     // Another run may have written since this one read: apply the edit to what is there now.
-    const ProfilesFileLock lock;
+    const auto lock = m_repository->lock();
     QList<Profile> list = readProfiles();
     edit(list);
     setProfiles(list);
@@ -182,15 +133,14 @@ void ProfileStore::change(const std::function<void(QList<Profile> &)> &edit)
 
 void ProfileStore::discoverFound()
 {
-    const auto forgotten = ForgottenHomes::read();
     QSet<QString> known;
     for (const Profile &p : std::as_const(m_profiles))
         known.insert(Paths::standardizedPath(p.home));
 
     QList<Profile> list = m_profiles;
-    for (const auto &[folderName, folderPath] : ProfileHome::discover()) {
+    for (const auto &[folderName, folderPath] : m_repository->foundHomes()) {
         const QString home = Paths::standardizedPath(folderPath);
-        if (ForgottenHomes::stillForgotten(forgotten, home) || known.contains(home))
+        if (known.contains(home))
             continue;
         QStringList names;
         QList<ProfileColor> colors;
@@ -214,15 +164,13 @@ void ProfileStore::discoverFound()
 
 void ProfileStore::save()
 {
-    if (m_demo)
-        return;
-    const ProfilesFileLock lock;
+    const auto lock = m_repository->lock();
     writeProfiles();
 }
 
 void ProfileStore::writeProfiles()
 {
-    ProfilesFile::write(Paths::profilesFilePath(), m_profiles);
+    m_repository->write(m_profiles);
 }
 
 void ProfileStore::fixSelection()
@@ -383,32 +331,29 @@ void ProfileStore::setTerminal(const QString &raw)
 
 void ProfileStore::setFloatingBar(bool on)
 {
-    if (!m_demo)
-        PreferenceStore::current().setValue(PreferenceKeys::floatingBar, on);
+    PreferenceStore::current().setValue(PreferenceKeys::floatingBar, on);
     assign(this, m_floatingBar, on, &ProfileStore::floatingBarChanged);
 }
 
 void ProfileStore::setFloatingBarHorizontal(bool on)
 {
-    if (!m_demo)
-        PreferenceStore::current().setValue(PreferenceKeys::floatingBarHorizontal, on);
+    PreferenceStore::current().setValue(PreferenceKeys::floatingBarHorizontal, on);
     assign(this, m_floatingBarHorizontal, on, &ProfileStore::floatingBarHorizontalChanged);
 }
 
 bool ProfileStore::opensAtLogin() const
 {
-    return !m_demo && Autostart::isEnabled();
+    return m_launcher->opensAtLogin();
 }
 
 bool ProfileStore::setOpensAtLogin(bool on)
 {
-    return m_demo || Autostart::setEnabled(on, QCoreApplication::applicationFilePath());
+    return m_launcher->setOpensAtLogin(on);
 }
 
 void ProfileStore::setLauncherEntries(bool on)
 {
-    if (!m_demo)
-        PreferenceStore::current().setValue(PreferenceKeys::launcherEntries, on);
+    PreferenceStore::current().setValue(PreferenceKeys::launcherEntries, on);
     assign(this, m_launcherEntries, on, &ProfileStore::launcherEntriesChanged);
 }
 
@@ -416,9 +361,7 @@ void ProfileStore::setLauncherEntries(bool on)
 
 std::optional<QString> ProfileStore::profilesFile() const
 {
-    if (m_demo)
-        return std::nullopt;
-    return Paths::profilesFilePath();
+    return m_repository->file();
 }
 
 std::optional<Profile> ProfileStore::selectedProfile() const

@@ -6,6 +6,7 @@
 #include "launch/antigravity_desktop.h"
 #include "status/session_scan.h"
 #include "store/profile_state.h"
+#include "store/store_parts.h"
 
 #include <QFuture>
 #include <QHash>
@@ -73,7 +74,9 @@ public:
     enum class Program { app, ide, agy };
     Q_ENUM(Program)
 
+    // With the parts the options pick.
     explicit ProfileStore(const StartOptions &options, Mode mode = Mode::normal, QObject *parent = nullptr);
+    ProfileStore(const StartOptions &options, StoreParts parts, Mode mode = Mode::normal, QObject *parent = nullptr);
     ~ProfileStore() override;
 
     // State
@@ -148,6 +151,10 @@ public:
     // or failure goes to error with the script's words; the pins are read again either way.
     void pinFolder(const Profile &profile, const QString &folder);
     void unpinFolder(const QString &folder);
+    // Whether plain agy follows the pins, and a change of it; `done` hears the refusal or
+    // failure (empty when it went through), after which pinsFollowed() says how things are.
+    bool pinsFollowed() const;
+    void followPins(bool on, std::function<void(const QString &failure)> done);
     // The pins file as it is now (the running scan reads it too).
     void readPinsNow();
     // The pinned folders that are no longer there (read off the main thread by the scan).
@@ -178,8 +185,8 @@ public:
     void scanNow();
 
     // Queries
-    // Where the profiles are kept; none in a demo run, which leaves the disk alone (asking
-    // for the path makes the support folder).
+    // Where the profiles are kept; none when they are kept in memory (asking for the path makes
+    // the support folder).
     std::optional<QString> profilesFile() const;
     std::optional<Profile> selectedProfile() const;
     std::optional<Profile> profileNamed(const QString &name) const;
@@ -256,7 +263,7 @@ private:
         bool moveToTrash = false;
         QStringList pinnedFolders;
     };
-    static QString dropPins(const Removal &removal);
+    static QString dropPins(const Removal &removal, const Launcher &launcher, ProfileRepository &repository);
     // The steps of a removal after the folder is dealt with; trashed: its folder went.
     void finishRemoval(const Profile &profile, bool trashed);
 
@@ -266,7 +273,6 @@ private:
     void reportOpenFailure(const QUuid &id, const QString &description, const OpenOutcome &outcome);
     void afterOpened(const Profile &profile, const OpenOutcome &outcome);
     void quitRunning(const Profile &profile);
-    QList<Profile> demoProfiles() const;
     void readPreferences();
     void fixSelection();
     // madeMain: set when the list had no main profile and one was made up.
@@ -322,6 +328,8 @@ private:
     };
     ScanOrder m_runningScans;
     ScanOrder m_authScans;
+    std::shared_ptr<const Launcher> m_launcher;
+    std::shared_ptr<ProfileRepository> m_repository;
     bool m_demo = false;
     QString m_demoPrefill;
     Mode m_mode = Mode::normal;

@@ -2,7 +2,6 @@
 // afterwards until the profile shows up as running and signed in.
 #include "core/profile_error.h"
 #include "store/profile_store.h"
-#include "homes/profile_home.h"
 #include "launch/terminal_app.h"
 
 #include "store/background_task.h"
@@ -59,16 +58,10 @@ void ProfileStore::afterOpened(const Profile &profile, const OpenOutcome &outcom
 
 void ProfileStore::open(Profile profile, AntigravityDesktop::Kind kind, OpenOutcome outcome)
 {
-    if (m_demo) { // nothing starts, and nothing is left to wait for
-        if (outcome)
-            outcome(std::nullopt);
-        emit openFinished(profile.id, true);
-        return;
-    }
     markLaunched(profile);
     emit programRequested(kind == AntigravityDesktop::Kind::app ? Program::app : Program::ide);
     runInBackground(
-        this, [profile, kind] { AntigravityDesktop::launch(profile, kind); },
+        this, [launcher = m_launcher, profile, kind] { launcher->launch(profile, kind); },
         [this, profile, outcome] { afterOpened(profile, outcome); },
         [this, profile, outcome](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure), outcome); });
 }
@@ -77,27 +70,14 @@ void ProfileStore::openAgy(Profile profile, const std::optional<QString> &folder
 {
     markLaunched(profile);
     emit programRequested(Program::agy);
-    if (m_demo) {
-        if (outcome)
-            outcome(std::nullopt);
-        emit openFinished(profile.id, true);
-        return;
-    }
     const std::optional<TerminalApp> terminal = Terminal::fromRaw(m_terminal);
     const TerminalApp chosen = terminal.value_or(TerminalApp::terminal);
     const QString command = Terminal::agyCommand(profile.home, folder);
     const QString title = QStringLiteral("Antigravity \u00B7 ") + profile.name;
-    const auto failed = [this, profile, outcome](std::exception_ptr failure) {
-        reportOpenFailure(profile.id, describe(failure), outcome);
-    };
     runInBackground(
-        this, [profile] { ProfileHome::prepare(profile); },
-        [this, profile, command, chosen, title, failed, outcome] {
-            runInBackground(
-                this, [command, chosen, title] { Terminal::open(command, chosen, title); },
-                [this, profile, outcome] { afterOpened(profile, outcome); }, failed);
-        },
-        failed);
+        this, [launcher = m_launcher, profile, command, chosen, title] { launcher->openAgy(profile, command, chosen, title); },
+        [this, profile, outcome] { afterOpened(profile, outcome); },
+        [this, profile, outcome](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure), outcome); });
 }
 
 void ProfileStore::openDefault(Profile profile, const std::optional<QString> &folder)
@@ -110,14 +90,14 @@ void ProfileStore::openDefault(Profile profile, const std::optional<QString> &fo
 
 void ProfileStore::quitApp(const Profile &profile)
 {
-    if (m_demo)
-        return;
-    AntigravityDesktop::quit(profile, AntigravityDesktop::Kind::app);
+    m_launcher->quit(profile, AntigravityDesktop::Kind::app);
     refreshRunningSoon();
 }
 
 void ProfileStore::waitForSignIn(Profile profile)
 {
+    if (!m_launcher->looksAtRunning())
+        return;
     const QUuid id = profile.id;
     if (m_auth.contains(id) && m_auth.value(id).loggedIn)
         return;

@@ -2,7 +2,6 @@
 // lock); the app reads it with each running scan and changes it only by running the script.
 #include "core/pins_file.h"
 #include "core/profile_error.h"
-#include "homes/profile_home.h"
 #include "store/background_task.h"
 #include "store/profile_store.h"
 
@@ -11,10 +10,10 @@
 namespace {
 
 // The script's answer to one change: empty when it went through, else its message.
-QString runPinCommand(const QStringList &arguments)
+QString runPinCommand(const Launcher &launcher, const QStringList &arguments)
 {
     try {
-        ProfileHome::runScript(arguments);
+        launcher.changePins(arguments);
         return {};
     } catch (const ProfileError &failure) {
         return failure.description();
@@ -45,15 +44,15 @@ void ProfileStore::setPins(const QList<PinsFile::Pin> &pins, const QSet<QString>
 
 void ProfileStore::readPinsNow()
 {
-    if (m_demo)
+    if (!m_launcher->looksAtRunning())
         return;
-    const QList<PinsFile::Pin> pins = PinsFile::read();
+    const QList<PinsFile::Pin> pins = m_launcher->readPins();
     setPins(pins, goneFolders(pins));
 }
 
 void ProfileStore::changePins(const QString &folder, const QStringList &arguments)
 {
-    runInBackground(this, [arguments] { return runPinCommand(arguments); }, [this, folder](const QString &failure) {
+    runInBackground(this, [launcher = m_launcher, arguments] { return runPinCommand(*launcher, arguments); }, [this, folder](const QString &failure) {
         if (!failure.isEmpty())
             setError(failure);
         readPinsNow();
@@ -61,9 +60,29 @@ void ProfileStore::changePins(const QString &folder, const QStringList &argument
     });
 }
 
+bool ProfileStore::pinsFollowed() const
+{
+    return m_launcher->pinsFollowed();
+}
+
+void ProfileStore::followPins(bool on, std::function<void(const QString &failure)> done)
+{
+    runInBackground(
+        this,
+        [launcher = m_launcher, on] {
+            try {
+                launcher->followPins(on);
+                return QString();
+            } catch (const ProfileError &failure) {
+                return failure.description();
+            }
+        },
+        [done](const QString &failure) { done(failure); });
+}
+
 void ProfileStore::pinFolder(const Profile &profile, const QString &folder)
 {
-    if (m_demo || profile.isMain() || folder.isEmpty())
+    if (profile.isMain() || folder.isEmpty())
         return;
     // By name: the script checks it against the profiles file, which this app keeps.
     changePins(folder, {QStringLiteral("pin"), profile.name, folder});
@@ -71,28 +90,29 @@ void ProfileStore::pinFolder(const Profile &profile, const QString &folder)
 
 void ProfileStore::unpinFolder(const QString &folder)
 {
-    if (m_demo || folder.isEmpty())
+    if (folder.isEmpty())
         return;
     changePins(folder, {QStringLiteral("unpin"), folder});
 }
 
-QString ProfileStore::dropPins(const ProfileStore::Removal &removal)
+QString ProfileStore::dropPins(const ProfileStore::Removal &removal, const Launcher &launcher,
+                               ProfileRepository &repository)
 {
     // By id: the removal may be finishing after the profiles file has lost the name.
     const QString id = removal.id.toString(QUuid::WithoutBraces).toUpper();
-    const QString failure = runPinCommand({QStringLiteral("unpin"), QStringLiteral("--profile"), id});
+    const QString failure = runPinCommand(launcher, {QStringLiteral("unpin"), QStringLiteral("--profile"), id});
     if (!failure.isEmpty())
         return failure;
     if (!removal.moveToTrash)
         return {};
     try {
-        ProfileHome::moveToTrash(removal.home);
+        repository.moveToTrash(removal.home);
         return {};
     } catch (const ProfileError &trash) {
         // The profile stays, so its pins come back: the removal did nothing.
         for (const QString &folder : removal.pinnedFolders)
             if (QFileInfo(folder).isDir())
-                runPinCommand({QStringLiteral("pin"), removal.name, folder});
+                runPinCommand(launcher, {QStringLiteral("pin"), removal.name, folder});
         return trash.description();
     }
 }

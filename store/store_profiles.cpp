@@ -5,10 +5,8 @@
 #include "core/profile_error.h"
 #include "core/profile_name.h"
 #include "store/profile_store.h"
-#include "store/store_forgotten_homes.h"
 #include "homes/profile_home.h"
 #include "homes/shell_shortcut.h"
-#include "status/sign_in.h"
 
 #include <QFileInfo>
 #include "store/background_task.h"
@@ -57,19 +55,14 @@ QFuture<void> ProfileStore::create(const NewProfile &spec)
         emit profileCreated(profile.id);
     };
 
-    if (m_demo) {
-        append(ProfileHome::path(spec.name));
-        return QtFuture::makeReadyFuture();
-    }
-
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     ++m_creations;
-    runInBackground(
-        this, [spec] { return ProfileHome::create(spec.name, spec.share, spec.zshAlias); },
+    m_repository->makeHome(
+        spec.name, spec.share, spec.zshAlias, this,
         [this, append, promise](const QString &home) {
             --m_creations;
-            ForgottenHomes::drop(home);
+            m_repository->remember(home);
             append(home);
             promise->finish();
         },
@@ -88,7 +81,7 @@ void ProfileStore::quitRunning(const Profile &profile)
         const bool open = kind == Kind::app ? m_desktopOpen.contains(profile.id) : m_ideOpen.contains(profile.id);
         if (!open)
             continue;
-        AntigravityDesktop::quit(profile, kind);
+        m_launcher->quit(profile, kind);
         QTimer::singleShot(0, this, [this] { refreshRunningSoon(); });
     }
 }
@@ -97,15 +90,16 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
 {
     if (profile.isMain())
         return;
-    if (!m_demo)
-        quitRunning(profile);
-    const bool trash = moveToTrash && !m_demo;
+    quitRunning(profile);
+    const bool trash = moveToTrash;
 
     // Pins name the profile by id: they go with it, through the script that owns them.
-    const QStringList pinned = m_demo ? QStringList() : PinsFile::foldersOf(PinsFile::read(), profile.id);
+    const QStringList pinned = PinsFile::foldersOf(m_launcher->readPins(), profile.id);
     if (!pinned.isEmpty()) {
         const Removal removal{profile.id, profile.name, profile.home, trash, pinned};
-        runInBackground(this, [removal] { return dropPins(removal); }, [this, profile, trash](const QString &failure) {
+        runInBackground(this, [removal, launcher = m_launcher, repository = m_repository] {
+            return dropPins(removal, *launcher, *repository);
+        }, [this, profile, trash](const QString &failure) {
             readPinsNow();
             if (!failure.isEmpty()) {
                 // Nothing of the removal happened, so the user can try again.
@@ -117,16 +111,17 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
         return;
     }
 
+    bool trashed = false;
     if (trash) {
         try {
-            ProfileHome::moveToTrash(profile.home);
+            trashed = m_repository->moveToTrash(profile.home);
         } catch (const ProfileError &failure) {
             // Nothing else of the removal happens, so the user can try again.
             setError(failure.description());
             return;
         }
     }
-    finishRemoval(profile, trash);
+    finishRemoval(profile, trashed);
 }
 
 void ProfileStore::finishRemoval(const Profile &profile, bool trashed)
@@ -140,8 +135,7 @@ void ProfileStore::finishRemoval(const Profile &profile, bool trashed)
     // Counted once nothing can stop the removal: a failed move is tried again, and counts then.
     emit profileRemoved(profile.id);
 
-    if (!m_demo)
-        ForgottenHomes::add(profile.home);
+    m_repository->forget(profile.home);
 
     // The selection moves to the first profile when it was this one.
     const QUuid id = profile.id;
@@ -150,29 +144,26 @@ void ProfileStore::finishRemoval(const Profile &profile, bool trashed)
 
 void ProfileStore::signOut(Profile profile)
 {
-    if (m_demo || profile.isMain())
+    if (profile.isMain())
         return;
     quitRunning(profile);
     const QString home = profile.home;
     QTimer::singleShot(0, this, [this, home] {
-        runInBackground(this, [home] { SignIn::signOut(home); }, [this] { refreshAuth(); });
+        runInBackground(this, [launcher = m_launcher, home] { launcher->signOut(home); }, [this] { refreshAuth(); });
     });
 }
 
 void ProfileStore::linkShared(const Profile &profile)
 {
-    if (m_demo || profile.isMain())
+    if (profile.isMain())
         return;
-    ProfileHome::linkShared(profile.home);
+    m_launcher->linkShared(profile.home);
     refresh();
 }
 
 QStringList ProfileStore::sharedItems(const Profile &profile) const
 {
-    if (m_demo)
-        return {QStringLiteral("GEMINI.md"), QStringLiteral("skills"), QStringLiteral("mcp_config.json"),
-                QStringLiteral("plugins"), QStringLiteral("hooks.json")};
-    return ProfileHome::sharedItems(profile.home);
+    return m_launcher->sharedItems(profile.home);
 }
 
 void ProfileStore::setBarHidden(Profile profile, bool hidden)

@@ -110,7 +110,7 @@ void ProfileStore::refreshInstalledFlags()
 
 void ProfileStore::refreshRunning()
 {
-    if (m_demo)
+    if (!m_launcher->looksAtRunning())
         return;
     const QList<RunningInput> inputs = runningInputs(m_profiles);
     const quint64 scan = m_runningScans.start();
@@ -128,7 +128,7 @@ void ProfileStore::refreshRunning()
 
 void ProfileStore::refreshAuth()
 {
-    if (m_demo)
+    if (!m_launcher->looksAtRunning())
         return;
     const QList<AuthInput> inputs = authInputs(m_profiles);
     const quint64 scan = m_authScans.start();
@@ -148,7 +148,7 @@ void ProfileStore::refreshRunningSoon()
 
 void ProfileStore::refresh()
 {
-    if (m_demo)
+    if (!m_launcher->looksAtRunning())
         return;
     load();
     refreshRunning();
@@ -157,7 +157,7 @@ void ProfileStore::refresh()
 
 void ProfileStore::scanNow()
 {
-    if (m_demo)
+    if (!m_launcher->looksAtRunning())
         return;
     m_runningScans.takes(m_runningScans.start());
     const RunningResult running = scanRunning(runningInputs(m_profiles));

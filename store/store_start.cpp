@@ -1,17 +1,25 @@
-// How a store starts: its preferences, then the demo data, or the profiles on disk and the
-// refresh cycle its mode asks for.
+// How a store starts: its preferences, then the profiles and the refresh cycle its mode asks for,
+// then for a demo run the sample scene's look.
 #include "store/profile_store.h"
 
 ProfileStore::ProfileStore(const StartOptions &options, Mode mode, QObject *parent)
-    : QObject(parent), m_mode(mode), m_demoScene(options.demo)
+    : ProfileStore(options, StoreParts::pick(options), mode, parent)
+{
+}
+
+ProfileStore::ProfileStore(const StartOptions &options, StoreParts parts, Mode mode, QObject *parent)
+    : QObject(parent)
+    , m_launcher(std::move(parts.launcher))
+    , m_repository(std::move(parts.profiles))
+    , m_demo(options.demo.on)
+    , m_mode(mode)
+    , m_demoScene(options.demo)
 {
     refreshInstalledFlags();
-    m_demo = options.demo.on;
     readPreferences();
+    start();
     if (m_demo)
         applyDemo();
-    else
-        start();
 }
 
 void ProfileStore::start()
@@ -21,7 +29,8 @@ void ProfileStore::start()
         return;
     }
     load();
-    if (m_mode == Mode::headless)
+    // With nothing running to look at there is nothing to follow either.
+    if (m_mode == Mode::headless || !m_launcher->looksAtRunning())
         return;
     refreshRunning();
     refreshAuth();

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 #include "core/paths.h"
+#include "core/preference_store.h"
 #include "core/preferences.h"
 #include "store/profile_store.h"
 #include "demo_options.h"
@@ -91,6 +92,8 @@ private slots:
     void operationsStayInMemory()
     {
         Preferences::open()->setValue(QStringLiteral("floatingBar"), false);
+        // As a demo run's setup does before anything reads a preference.
+        PreferenceStore::keepChangesInMemory();
         const QStringList before = filesUnderHome();
         QFile prefs(Preferences::filePath());
         QVERIFY(prefs.open(QIODevice::ReadOnly));
@@ -109,11 +112,16 @@ private slots:
         QCOMPARE(client.home, ProfileHome::path(QStringLiteral("Client")));
         QCOMPARE(store.selection(), client.id);
 
+        // Opening stamps the profile as a real run does, and starts nothing.
         const Profile work = store.profiles().first();
+        QSignalSpy finished(&store, &ProfileStore::openFinished);
         store.open(work, AntigravityDesktop::Kind::app);
-        QVERIFY(!store.profiles().first().lastLaunched);
-        store.openAgy(work);
         QVERIFY(store.profiles().first().lastLaunched);
+        store.openAgy(work);
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(finished.at(0).at(1).toBool(), true);
+        QCOMPARE(finished.at(1).at(1).toBool(), true);
+        QVERIFY(!store.hasTimers());
 
         store.signOut(work);
         store.refreshRunning();

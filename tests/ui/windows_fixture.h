@@ -98,9 +98,10 @@ struct WindowsFixture {
             QFile(profile.home + "/" + ProfileHome::markerFileName).open(QIODevice::WriteOnly);
             list.append(profile);
         }
-        // On disk too: the store re-reads the file before every change it makes.
-        ProfilesFile::write(Paths::profilesFilePath(), list);
+        // Kept where the store keeps its list too (the file, or memory in a demo): the store
+        // reads it again before every change it makes.
         store->setProfiles(list);
+        store->save();
         StoreTestSeam(*store).setSessions({});
         StoreTestSeam(*store).setDesktopOpen({});
         StoreTestSeam(*store).setIdeOpen({});

@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
     QApplication::setFont(themeFont(Theme::bodyFace(), 13));
 
     // 2. The one store.
-    ProfileStore store(options);
+    ProfileStore store(options, run.storeParts());
     StarPrompt *star = run.follow(store);
     if (openRequest) {
         // An unknown name ends this start before any window; a failed opening, once known.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/start_options.h"
+#include "store/store_parts.h"
 #include "ui/updates/update_controller.h"
 
 #include <memory>
@@ -14,7 +15,8 @@ class StoreUsage;
 // changes stay in memory, it counts and sends nothing, checks for no update, asks for no
 // star, keeps no launcher entries, and keeps out of the single-instance hand-over (it runs
 // beside a real instance).
-// What it may not start, it cannot: the store launches nothing in a demo.
+// What it may not start, it cannot: the store it is given launches nothing and keeps its
+// profiles in memory.
 class RunSetup
 {
 public:
@@ -23,6 +25,8 @@ public:
     ~RunSetup();
 
     bool handsOver() const { return !m_demo; }
+    // The store's launcher and profile repository.
+    StoreParts storeParts() const { return StoreParts::pick(m_options); }
     UpdateController::Options updateOptions() const;
     // Once the application and the store exist: the star prompt for the views, and in a
     // real run the usage statistics, the prompt and the launcher entries following the store.

@@ -1,9 +1,6 @@
 #include "ui/settings/follow_pins.h"
 
 #include "core/pins_file.h"
-#include "core/profile_error.h"
-#include "homes/profile_home.h"
-#include "store/background_task.h"
 #include "store/profile_store.h"
 #include "ui/common/store_singleton.h"
 
@@ -11,37 +8,29 @@ FollowPins::FollowPins(QObject *parent)
     : QObject(parent)
     , m_store(StoreSingleton::instance())
 {
-    m_on = (m_store && m_store->demo()) || PinsFile::followed();
+    m_on = m_store ? m_store->pinsFollowed() : PinsFile::followed();
 }
 
 void FollowPins::setOn(bool on)
 {
     if (on == m_on || m_busy)
         return;
-    if (!m_store || m_store->demo()) {
+    if (!m_store) {
         m_on = on;
         emit onChanged();
         return;
     }
     m_busy = true;
     emit busyChanged();
-    const QStringList arguments{QStringLiteral("follow"), on ? QStringLiteral("on") : QStringLiteral("off")};
-    runInBackground(
-        this,
-        [arguments] {
-            try {
-                ProfileHome::runScript(arguments);
-                return QString();
-            } catch (const ProfileError &failure) {
-                return failure.description();
-            }
-        },
-        [this](const QString &failure) {
-            if (!failure.isEmpty() && m_store)
-                m_store->setError(failure);
-            m_busy = false;
-            m_on = PinsFile::followed();
-            emit onChanged(); // also when refused: the switch goes back to what is on disk
-            emit busyChanged();
-        });
+    QPointer<FollowPins> self(this);
+    m_store->followPins(on, [self](const QString &failure) {
+        if (!self || !self->m_store)
+            return;
+        if (!failure.isEmpty())
+            self->m_store->setError(failure);
+        self->m_busy = false;
+        self->m_on = self->m_store->pinsFollowed();
+        emit self->onChanged(); // also when refused: the switch goes back to what is on disk
+        emit self->busyChanged();
+    });
 }

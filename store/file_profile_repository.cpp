@@ -1,0 +1,100 @@
+#include "store/file_profile_repository.h"
+
+#include "core/paths.h"
+#include "core/profiles_file.h"
+#include "homes/profile_home.h"
+#include "store/background_task.h"
+#include "store/store_forgotten_homes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <dirent.h>
+
+namespace {
+
+bool canList(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    ::closedir(dir);
+    return true;
+}
+
+}
+
+std::optional<QString> FileProfileRepository::file() const
+{
+    return Paths::profilesFilePath();
+}
+
+std::unique_ptr<ProfilesFileLock> FileProfileRepository::lock() const
+{
+    return std::make_unique<ProfilesFileLock>();
+}
+
+void FileProfileRepository::removeStaleCopies() const
+{
+    ProfilesFile::removeStaleCopies(Paths::profilesFilePath());
+}
+
+std::optional<QList<Profile>> FileProfileRepository::read(bool setAsideUnreadable) const
+{
+    const QString file = Paths::profilesFilePath();
+    const ProfilesFile::ReadResult result = ProfilesFile::read(file);
+    if (result.status == ProfilesFile::ReadStatus::ok)
+        return result.profiles;
+    if (result.status == ProfilesFile::ReadStatus::unreadable && setAsideUnreadable)
+        ProfilesFile::moveAside(file);
+    return std::nullopt;
+}
+
+void FileProfileRepository::write(const QList<Profile> &profiles)
+{
+    ProfilesFile::write(Paths::profilesFilePath(), profiles);
+}
+
+// A root that is missing or cannot be listed (an unmounted disk, a removed link) says nothing
+// about the folders in it: their records stay until it is back.
+void FileProfileRepository::dropRemovedHomes(QList<Profile> &list) const
+{
+    if (!canList(ProfileHome::profilesRoot()))
+        return;
+    list.removeIf([](const Profile &p) {
+        return !p.isMain() && !QFileInfo::exists(p.home + QLatin1Char('/') + QLatin1String(ProfileHome::markerFileName));
+    });
+}
+
+QList<QPair<QString, QString>> FileProfileRepository::foundHomes() const
+{
+    const auto forgotten = ForgottenHomes::read();
+    QList<QPair<QString, QString>> found = ProfileHome::discover();
+    found.removeIf([&forgotten](const QPair<QString, QString> &folder) {
+        return ForgottenHomes::stillForgotten(forgotten, Paths::standardizedPath(folder.second));
+    });
+    return found;
+}
+
+void FileProfileRepository::makeHome(const QString &name, bool share, bool shellShortcut, QObject *context,
+                                     HomeMade made, Failed failed) const
+{
+    runInBackground(
+        context, [name, share, shellShortcut] { return ProfileHome::create(name, share, shellShortcut); },
+        [made](const QString &home) { made(home); }, [failed](std::exception_ptr failure) { failed(failure); });
+}
+
+void FileProfileRepository::forget(const QString &home)
+{
+    ForgottenHomes::add(home);
+}
+
+void FileProfileRepository::remember(const QString &home)
+{
+    ForgottenHomes::drop(home);
+}
+
+bool FileProfileRepository::moveToTrash(const QString &home)
+{
+    ProfileHome::moveToTrash(home);
+    return true;
+}

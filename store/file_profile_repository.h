@@ -1,0 +1,21 @@
+#pragma once
+
+#include "store/profile_repository.h"
+
+// The profiles file, the forgotten homes and the folders of the profiles root.
+class FileProfileRepository : public ProfileRepository
+{
+public:
+    std::optional<QString> file() const override;
+    std::unique_ptr<ProfilesFileLock> lock() const override;
+    void removeStaleCopies() const override;
+    std::optional<QList<Profile>> read(bool setAsideUnreadable) const override;
+    void write(const QList<Profile> &profiles) override;
+    void dropRemovedHomes(QList<Profile> &list) const override;
+    QList<QPair<QString, QString>> foundHomes() const override;
+    void makeHome(const QString &name, bool share, bool shellShortcut, QObject *context, HomeMade made,
+                  Failed failed) const override;
+    void forget(const QString &home) override;
+    void remember(const QString &home) override;
+    bool moveToTrash(const QString &home) override;
+};

@@ -1,0 +1,14 @@
+#include "store/store_parts.h"
+
+#include "store/demo.h"
+#include "store/file_profile_repository.h"
+#include "store/inert_launcher.h"
+#include "store/memory_profile_repository.h"
+#include "store/system_launcher.h"
+
+StoreParts StoreParts::pick(const StartOptions &options)
+{
+    if (!options.demo.on)
+        return {std::make_shared<SystemLauncher>(), std::make_shared<FileProfileRepository>()};
+    return {std::make_shared<InertLauncher>(), std::make_shared<MemoryProfileRepository>(demoProfiles(options.demo))};
+}
