@@ -101,15 +101,30 @@ class TestPackage : public QObject
         return findings;
     }
 
-    // The Debian package of a file the app loaded, or a note why it has none.
-    QString checkOwnerInDepends(const QString &path, const QString &what)
+    // The Debian package of each file the app loaded, in one dpkg-query for all of them (one per
+    // file reads dpkg's whole file lists each time: minutes on a busy machine); a note per file
+    // that has none, or whose package is not in Depends.
+    QStringList checkOwnersInDepends(const QStringList &paths, const QString &what)
     {
-        const QString package = owner(path);
-        if (package.isEmpty())
-            return what + QStringLiteral(": no Debian package has ") + path;
-        if (!m_depends.contains(package))
-            return what + QStringLiteral(" (") + path + QStringLiteral(") needs ") + package;
-        return {};
+        QHash<QString, QString> packageOf;
+        if (!paths.isEmpty()) {
+            // Exit status 1 only says some path has no package; the owned ones are still listed.
+            const Run result = run(QStringLiteral("dpkg-query"), QStringList{QStringLiteral("-S")} + paths);
+            for (const QString &line : QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const qsizetype colon = line.indexOf(QStringLiteral(": /"));
+                if (colon > 0 && !line.startsWith(QLatin1String("diversion ")))
+                    packageOf.insert(line.mid(colon + 2), line.left(colon).section(QLatin1Char(':'), 0, 0).trimmed());
+            }
+        }
+        QStringList notes;
+        for (const QString &path : paths) {
+            const QString package = packageOf.value(path);
+            if (package.isEmpty())
+                notes.append(what + QStringLiteral(": no Debian package has ") + path);
+            else if (!m_depends.contains(package))
+                notes.append(what + QStringLiteral(" (") + path + QStringLiteral(") needs ") + package);
+        }
+        return notes;
     }
 
 private slots:
@@ -480,13 +495,8 @@ private slots:
         QVERIFY2(plugins.contains(pluginDir + QStringLiteral("platforms/libqxcb.so")),
                  qPrintable(QStringList(plugins.values()).join(QLatin1Char('\n'))));
 
-        QStringList missing;
-        for (const QString &path : std::as_const(qmldirs))
-            if (const QString note = checkOwnerInDepends(path, QStringLiteral("QML module")); !note.isEmpty())
-                missing.append(note);
-        for (const QString &path : std::as_const(plugins))
-            if (const QString note = checkOwnerInDepends(path, QStringLiteral("plugin")); !note.isEmpty())
-                missing.append(note);
+        QStringList missing = checkOwnersInDepends(qmldirs.values(), QStringLiteral("QML module"))
+                              + checkOwnersInDepends(plugins.values(), QStringLiteral("plugin"));
         missing.sort();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
         qInfo("%lld QML modules and %lld plugins loaded, all from packages in Depends", qlonglong(qmldirs.size()),
