@@ -271,6 +271,53 @@ private slots:
         QTRY_COMPARE(detail->property("folder").toString(), leaf);
     }
 
+    // Where the folder shown holds folders of its own, Qt's chooser highlights the first of them;
+    // "Start here" still takes the folder shown, unless the user highlights one with a click.
+    void folderChooserTakesTheShownFolderUnlessOneIsHighlighted_data()
+    {
+        QTest::addColumn<int>("clickedRow"); // -1: no click
+        QTest::addColumn<QString>("chosen"); // below the folder shown, "" for itself
+        QTest::newRow("nothing highlighted") << -1 << "";
+        QTest::newRow("first folder highlighted") << 0 << "/alpha";
+        QTest::newRow("second folder highlighted") << 1 << "/beta";
+    }
+    void folderChooserTakesTheShownFolderUnlessOneIsHighlighted()
+    {
+        QFETCH(int, clickedRow);
+        QFETCH(QString, chosen);
+        QTemporaryDir projects;
+        for (const char *name : {"alpha", "beta"})
+            QVERIFY(QDir(projects.path()).mkdir(QLatin1String(name)));
+        QObject *detail = named(m_main, QStringLiteral("profileDetail"));
+        QVERIFY(detail);
+        detail->setProperty("folder", projects.path());
+        openFolderChooser();
+        if (QTest::currentTestFailed())
+            return;
+        QObject *popup = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((popup = openPopupShowing(QStringLiteral("Start here"))), 10000);
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        QVERIFY(shownTexts(content->parentItem()).contains(QStringLiteral("Where agy starts for Acme")));
+        QQuickItem *second = nullptr;
+        QTRY_VERIFY((second = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("folderDialogDelegate1"))))
+                    && shownTexts(second).contains(QStringLiteral("beta")));
+        if (clickedRow >= 0) {
+            auto *row = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("folderDialogDelegate%1").arg(clickedRow)));
+            QVERIFY(row);
+            QTest::mouseClick(m_main, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+            QTRY_VERIFY(row->property("highlighted").toBool());
+        }
+        QQuickItem *startHere = nullptr;
+        for (QObject *object : everything(m_main))
+            if (object->inherits("QQuickAbstractButton") && object->property("text").toString() == QLatin1String("Start here"))
+                startHere = qobject_cast<QQuickItem *>(object);
+        QVERIFY(startHere);
+        QTRY_VERIFY(startHere->isEnabled());
+        QTest::mouseClick(m_main, Qt::LeftButton, {}, startHere->mapToScene(QPointF(startHere->width() / 2, startHere->height() / 2)).toPoint());
+        QTRY_VERIFY(!popup->property("opened").toBool());
+        QCOMPARE(detail->property("folder").toString(), projects.path() + chosen);
+    }
+
     // The update check's answer comes in a window of its own.
     void updateDialogIsShown()
     {

@@ -489,6 +489,50 @@ private slots:
             QCOMPARE(gripShown.bottom(), area.bottom());
     }
 
+    // When the screens change under it (a screen unplugged, a panel added), the bar comes back
+    // into the room that is left, whole, and stays where it was when it still fits.
+    void screenChangeBringsTheBarBack_data()
+    {
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::newRow("right screen unplugged") << false << QPoint(2300, 200)
+                                                << QList<QRect>{QRect(0, 0, 1920, 1080)};
+        QTest::newRow("screen made smaller") << true << QPoint(1500, 900) << QList<QRect>{QRect(0, 0, 1280, 720)};
+        QTest::newRow("panel along the top") << false << QPoint(600, 0) << QList<QRect>{QRect(0, 48, 1920, 1032)};
+        QTest::newRow("left screen unplugged") << true << QPoint(-900, 300)
+                                               << QList<QRect>{QRect(0, 0, 1920, 1080)};
+        QTest::newRow("still fits: stays") << false << QPoint(700, 300) << QList<QRect>{QRect(0, 0, 1280, 720)};
+    }
+    void screenChangeBringsTheBarBack()
+    {
+        QFETCH(bool, horizontal);
+        QFETCH(QPoint, at);
+        QFETCH(QList<QRect>, areas);
+        WindowsFixture f(WindowsFixture::Mode::demo);
+        f.profiles(manyNames(6));
+        f.store->setFloatingBarHorizontal(horizontal);
+        f.store->setFloatingBar(true);
+        f.bar->update();
+        QQuickWindow *window = f.bar->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Where the screens were: the one here and another on each side.
+        f.bar->useAreasForTesting({QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024), QRect(-1280, 0, 1280, 1024)});
+        window->setPosition(at);
+        QTRY_COMPARE(window->position(), at);
+        const QSize size = window->size();
+
+        f.bar->useAreasForTesting(areas);
+        const QRect area = areas.constFirst();
+        QTRY_VERIFY2(area.contains(window->geometry()), qPrintable(QDebug::toString(window->geometry())));
+        QCOMPARE(window->size(), size);
+        QQuickItem *grip = named(window, QStringLiteral("barGrip"));
+        QVERIFY(grip);
+        QVERIFY(area.contains(onScreen(grip)));
+        if (area.contains(QRect(at, size)))
+            QCOMPARE(window->position(), at);
+    }
+
     void clicksAreCountedOutsideDemoMode_data()
     {
         QTest::addColumn<bool>("demo");

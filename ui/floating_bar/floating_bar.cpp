@@ -21,7 +21,7 @@
 
 namespace {
 
-QList<QRect> availableAreas()
+QList<QRect> screensAreas()
 {
     QList<QRect> areas;
     for (const QScreen *screen : QGuiApplication::screens())
@@ -29,7 +29,7 @@ QList<QRect> availableAreas()
     return areas;
 }
 
-std::optional<QRect> primaryArea()
+std::optional<QRect> primaryScreenArea()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return screen->availableGeometry();
@@ -67,6 +67,24 @@ FloatingBar::~FloatingBar()
 {
     delete m_tip;
     delete m_view;
+}
+
+QList<QRect> FloatingBar::availableAreas() const
+{
+    return m_areasForTesting ? *m_areasForTesting : screensAreas();
+}
+
+std::optional<QRect> FloatingBar::primaryArea() const
+{
+    if (m_areasForTesting)
+        return m_areasForTesting->isEmpty() ? std::nullopt : std::optional<QRect>(m_areasForTesting->constFirst());
+    return primaryScreenArea();
+}
+
+void FloatingBar::useAreasForTesting(const QList<QRect> &areas)
+{
+    m_areasForTesting = areas;
+    QTimer::singleShot(0, this, &FloatingBar::fit);
 }
 
 QQuickWindow *FloatingBar::window() const

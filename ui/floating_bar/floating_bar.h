@@ -4,10 +4,13 @@
 #include "ui/floating_bar/bar_menu.h"
 
 #include <QLabel>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class ProfileStore;
 class QJSEngine;
@@ -40,6 +43,9 @@ public:
     QQuickWindow *window() const;
     // The badge tooltip's window, once one was shown.
     QWidget *toolTip() const;
+    // Stands in for the screens' available areas (the first as the primary screen's) and
+    // re-fits as a change of screens does: a virtual display cannot change its screens.
+    void useAreasForTesting(const QList<QRect> &areas);
 
     // A badge's click: counted, then the profile's app (or agy when the app is missing) opens.
     Q_INVOKABLE void click(const QString &profileId);
@@ -69,6 +75,8 @@ private:
     // Tells the view the room on the bar's screen, which bounds its length.
     void setRoom();
     QRect gripRect() const;
+    QList<QRect> availableAreas() const;
+    std::optional<QRect> primaryArea() const;
 
     QPointer<ProfileStore> m_store;
     QPointer<QQmlEngine> m_engine;
@@ -78,4 +86,5 @@ private:
     bool m_placing = false;
     QPointF m_dragPointer;
     QPoint m_dragFrom;
+    std::optional<QList<QRect>> m_areasForTesting;
 };

@@ -6,11 +6,30 @@ import Tandrel
 // start does not load Qt's dialogs module (three libraries) for a chooser seldom opened.
 FolderDialog {
     id: chooser
-    // Qt's chooser offers only a folder inside the one it shows, so in a folder without any
-    // it has nothing to offer: there the folder shown is the choice.
+
+    // Qt's chooser highlights the first folder inside the one it shows and offers that one.
+    // The folder shown is the choice here, until the user highlights a folder in the list.
+    property Item rows: null
+
+    function findRows(item) {
+        if (item.objectName === "folderDialogListView")
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findRows(item.children[i])
+            if (found)
+                return found
+        }
+        return null
+    }
+
     function offerShownFolder() {
-        if (visible && ViewTexts.localPath(selectedFolder) === "")
-            selectedFolder = currentFolder
+        if (!visible)
+            return
+        if (!rows && parentWindow)
+            rows = findRows(parentWindow.contentItem)
+        if (rows)
+            rows.currentIndex = -1
+        selectedFolder = currentFolder
     }
     onCurrentFolderChanged: offerShownFolder()
     onVisibleChanged: offerShownFolder()
