@@ -242,18 +242,24 @@ private slots:
     void listChangesInsertRemoveAndMove_data()
     {
         QTest::addColumn<QStringList>("order");  // new store order; a new name is a new profile
-        QTest::newRow("remove the middle") << QStringList{"Work", "Personal", "Sidekick", "Team"};
-        QTest::newRow("remove first and last") << QStringList{"Personal", "Acme", "Sidekick"};
-        QTest::newRow("add at the end") << QStringList{"Work", "Personal", "Acme", "Sidekick", "Team", "Client"};
-        QTest::newRow("add at the front") << QStringList{"Client", "Work", "Personal", "Acme", "Sidekick", "Team"};
-        QTest::newRow("reverse") << QStringList{"Team", "Sidekick", "Acme", "Personal", "Work"};
-        QTest::newRow("move, add and remove at once") << QStringList{"Acme", "New", "Work", "Team"};
-        QTest::newRow("empty") << QStringList{};
+        QTest::addColumn<int>("changes");        // rows removed, inserted and moved, each run at once
+        QTest::newRow("remove the middle") << QStringList{"Work", "Personal", "Sidekick", "Team"} << 1;
+        QTest::newRow("remove first and last") << QStringList{"Personal", "Acme", "Sidekick"} << 2;
+        QTest::newRow("add at the end") << QStringList{"Work", "Personal", "Acme", "Sidekick", "Team", "Client"} << 1;
+        QTest::newRow("add at the front") << QStringList{"Client", "Work", "Personal", "Acme", "Sidekick", "Team"} << 1;
+        QTest::newRow("reverse") << QStringList{"Team", "Sidekick", "Acme", "Personal", "Work"} << 4;
+        QTest::newRow("move, add and remove at once") << QStringList{"Acme", "New", "Work", "Team"} << 4;
+        QTest::newRow("three gone, three new") << QStringList{"Work", "One", "Two", "Three", "Team"} << 2;
+        QTest::newRow("empty") << QStringList{} << 1;
     }
     void listChangesInsertRemoveAndMove()
     {
         QFETCH(QStringList, order);
+        QFETCH(int, changes);
         QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(m_model.get(), &QAbstractItemModel::rowsMoved);
         QHash<QString, QPersistentModelIndex> kept;
         QList<Profile> next;
         for (const QString &name : order) {
@@ -271,6 +277,7 @@ private slots:
         m_store->setProfiles(next);
 
         QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count() + inserted.count() + moved.count(), changes);
         QCOMPARE(namesOf(*m_model), order);
         QCOMPARE(m_model->rowCount(), order.size());
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {

@@ -115,39 +115,52 @@ void ProfileListModel::sync()
     lookUpSessionWindows();
     const int oldCount = int(m_entries.size());
 
+    // Runs of removed or added rows change in one step each: thousands of folders gone at once
+    // are one removal for every view and filter on top, not thousands.
     QSet<QUuid> wanted;
     for (const Profile &p : profiles)
         wanted.insert(p.id);
-    for (int i = int(m_entries.size()) - 1; i >= 0; --i) {
-        if (wanted.contains(m_entries.at(i).id))
+    for (int last = int(m_entries.size()) - 1; last >= 0; --last) {
+        if (wanted.contains(m_entries.at(last).id))
             continue;
-        beginRemoveRows({}, i, i);
-        m_entries.removeAt(i);
+        int first = last;
+        while (first > 0 && !wanted.contains(m_entries.at(first - 1).id))
+            --first;
+        beginRemoveRows({}, first, last);
+        m_entries.remove(first, last - first + 1);
         endRemoveRows();
+        last = first;
     }
 
+    QSet<QUuid> present;
+    for (const Entry &entry : std::as_const(m_entries))
+        present.insert(entry.id);
     for (int i = 0; i < profiles.size(); ++i) {
         const Profile &profile = profiles.at(i);
         if (i < m_entries.size() && m_entries.at(i).id == profile.id) {
             syncRow(i, profile);
             continue;
         }
-        int from = -1;
-        for (int j = i + 1; j < m_entries.size(); ++j)
-            if (m_entries.at(j).id == profile.id) {
-                from = j;
-                break;
-            }
-        if (from >= 0) {
+        if (present.contains(profile.id)) {
+            int from = i + 1;
+            while (m_entries.at(from).id != profile.id)
+                ++from;
             beginMoveRows({}, from, from, {}, i);
             m_entries.move(from, i);
             endMoveRows();
             --i;  // compare the moved row's values on the next pass
             continue;
         }
-        beginInsertRows({}, i, i);
-        m_entries.insert(i, Entry{profile.id, buildRow(profile, m_store->state(profile.id))});
+        int end = i;
+        while (end < profiles.size() && !present.contains(profiles.at(end).id))
+            ++end;
+        beginInsertRows({}, i, end - 1);
+        for (int j = i; j < end; ++j) {
+            m_entries.insert(j, Entry{profiles.at(j).id, buildRow(profiles.at(j), m_store->state(profiles.at(j).id))});
+            present.insert(profiles.at(j).id);
+        }
         endInsertRows();
+        i = end - 1;
     }
 
     if (m_entries.size() != oldCount)
