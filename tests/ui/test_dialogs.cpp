@@ -301,6 +301,10 @@ private slots:
         QQuickItem *second = nullptr;
         QTRY_VERIFY((second = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("folderDialogDelegate1"))))
                     && shownTexts(second).contains(QStringLiteral("beta")));
+        // What the list shows highlighted is what "Start here" takes.
+        auto *first = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("folderDialogDelegate0")));
+        QVERIFY(first);
+        QVERIFY(!first->property("highlighted").toBool());
         if (clickedRow >= 0) {
             auto *row = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("folderDialogDelegate%1").arg(clickedRow)));
             QVERIFY(row);

@@ -25,12 +25,26 @@ FolderDialog {
     function offerShownFolder() {
         if (!visible)
             return
-        if (!rows && parentWindow)
-            rows = findRows(parentWindow.contentItem)
+        // The chooser is a popup in the window's overlay, beside its content.
+        const shownIn = (parentWindow as Window)?.contentItem
+        if (!rows && shownIn)
+            rows = findRows(shownIn.parent ?? shownIn)
         if (rows)
             rows.currentIndex = -1
         selectedFolder = currentFolder
     }
     onCurrentFolderChanged: offerShownFolder()
-    onVisibleChanged: offerShownFolder()
+    // Qt builds the chooser's list after it says it is visible.
+    onVisibleChanged: afterShown.restart()
+    property Timer afterShown: Timer {
+        interval: 0
+        onTriggered: chooser.offerShownFolder()
+    }
+
+    // The list fills after the folder is shown, and Qt highlights its first row as it does: a
+    // list that (re)fills is not the user's pick.
+    Connections {
+        target: chooser.rows
+        function onCountChanged() { chooser.offerShownFolder() }
+    }
 }
