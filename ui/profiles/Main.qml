@@ -76,15 +76,26 @@ ApplicationWindow {
         }
     }
 
-    AboutDialog {
+    // Made the first time it is asked for: most runs never show it (the screenshot script
+    // sets aboutShown).
+    property bool aboutShown: false
+    onAboutShownChanged: if (aboutShown) about.show()
+    Loader {
         id: about
-        objectName: "about"
+        active: false
+        sourceComponent: AboutDialog {
+            objectName: "about"
+        }
+        function show() {
+            active = true
+            item.open()
+        }
     }
     Connections {
         target: AppShell
         function onAboutRequested() {
             window.show()
-            about.open()
+            about.show()
         }
     }
 
