@@ -76,26 +76,15 @@ ApplicationWindow {
         }
     }
 
-    // Made the first time it is asked for: most runs never show it (the screenshot script
-    // sets aboutShown).
-    property bool aboutShown: false
-    onAboutShownChanged: if (aboutShown) about.show()
-    Loader {
+    AboutDialog {
         id: about
-        active: false
-        sourceComponent: AboutDialog {
-            objectName: "about"
-        }
-        function show() {
-            active = true
-            item.open()
-        }
+        objectName: "about"
     }
     Connections {
         target: AppShell
         function onAboutRequested() {
             window.show()
-            about.show()
+            about.open()
         }
     }
 

@@ -27,11 +27,8 @@ Item {
     signal clickedToFocus()
 
     function openMenu() {
-        menu.made().popup(row, 12, row.height)
+        menu.popup(row, 12, row.height)
     }
-    // Shows the row's menu where a plain open puts it (the screenshot script sets it).
-    property bool menuShown: false
-    onMenuShownChanged: if (menuShown) menu.made().open()
 
     implicitWidth: content.implicitWidth + 20
     implicitHeight: content.implicitHeight + 20
@@ -123,7 +120,7 @@ Item {
         onExited: row.hover = false
         onPressed: mouse => {
             if (mouse.button === Qt.RightButton)
-                menu.made().popup()
+                menu.popup()
         }
         onClicked: mouse => {
             if (mouse.button === Qt.LeftButton) {
@@ -137,20 +134,12 @@ Item {
         }
     }
 
-    // Made on the first right click: every row would otherwise carry a menu it seldom opens.
-    Loader {
+    ProfileMenu {
         id: menu
-        active: false
-        sourceComponent: ProfileMenu {
-            objectName: "profileMenu"
-            profileId: row.profileId
-            desktopOpen: row.desktopOpen
-            ideOpen: row.ideOpen
-            barHidden: row.barHidden
-        }
-        function made() {
-            active = true
-            return item
-        }
+        objectName: "profileMenu"
+        profileId: row.profileId
+        desktopOpen: row.desktopOpen
+        ideOpen: row.ideOpen
+        barHidden: row.barHidden
     }
 }
