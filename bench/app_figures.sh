@@ -7,7 +7,7 @@
 # shared machine; the ratio to the bare window measured in the same run holds.
 # Prints figures; asserts nothing. Needs root (useradd), Xvfb, dbus-run-session and a built app.
 # Usage: bench/app_figures.sh   (IDLE_SECONDS=60, STARTS=3 by default; WATCH=0 leaves out the
-# --watch figures)
+# --watch figures, OPENGL=0 the OpenGL rows)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TANDREL_BUILD_DIR:-$root/build}
@@ -123,7 +123,9 @@ with_ratios() {
 
 echo "On $display, $starts starts each (medians), idle over ${idle} s after ${settle} s; (first frame, RSS) as a ratio to the bare window"
 account_with 10
-for scene in software opengl; do
+scenes="software opengl"
+[ "${OPENGL:-1}" = 0 ] && scenes=software
+for scene in $scenes; do
   if [ "$scene" = software ]; then backend=QT_QUICK_BACKEND=software; else backend=QSG_RHI_BACKEND=opengl; fi
   measure "bare Qt Quick window, $scene" "$work/bare-quick" "$backend"
   echo

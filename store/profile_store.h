@@ -67,6 +67,10 @@ class ProfileStore : public QObject
 public:
     enum class Mode {
         normal,   // the app: start-up sequence with timers
+        // As normal, but the first scans wait for startScans(): the app calls it once its
+        // window has drawn, so the /proc walk and the keyring's activation do not slow the
+        // first frame.
+        firstScansHeld,
         headless, // one-shot readers such as --status: load only, no timers, statistics or prompt
         watching  // long-lived readers such as --status --watch: as headless, but never writes (reread())
     };
@@ -122,6 +126,8 @@ public:
 
     // Persistence
     void start();
+    // The first running and sign-in scans (once; later calls do nothing).
+    void startScans();
     void load();
     void discoverFound();
     void save();
@@ -333,5 +339,6 @@ private:
     bool m_demo = false;
     QString m_demoPrefill;
     Mode m_mode = Mode::normal;
+    bool m_scansStarted = false;
     StartOptions::Demo m_demoScene;
 };

@@ -32,9 +32,18 @@ void ProfileStore::start()
     // With nothing running to look at there is nothing to follow either.
     if (m_mode == Mode::headless || !m_launcher->looksAtRunning())
         return;
+    scheduleTimers();
+    if (m_mode != Mode::firstScansHeld)
+        startScans();
+}
+
+void ProfileStore::startScans()
+{
+    if (m_scansStarted || !m_timer)
+        return;
+    m_scansStarted = true;
     refreshRunning();
     refreshAuth();
-    scheduleTimers();
     // After the constructor, so that whoever follows the store has connected by then.
     QTimer::singleShot(0, this, &ProfileStore::slowCycle);
 }

@@ -7,6 +7,7 @@
 #include "store/profile_store.h"
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
+#include "ui/app/first_frame.h"
 #include "ui/app/run_setup.h"
 #include "ui/app/screenshot_hook.h"
 #include "ui/common/side_window.h"
@@ -134,7 +135,7 @@ int main(int argc, char *argv[])
     QApplication::setFont(themeFont(Theme::bodyFace(), 13));
 
     // 2. The one store.
-    ProfileStore store(options, run.storeParts());
+    ProfileStore store(options, run.storeParts(), ProfileStore::Mode::firstScansHeld);
     StarPrompt *star = run.follow(store);
     if (openRequest) {
         // An unknown name ends this start before any window; a failed opening, once known.
@@ -174,6 +175,9 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    // The scans wait for the first frame: they would share the two busiest moments of a start
+    // (the QML load and the first draw) with the /proc walk and the keyring's start-up.
+    afterFirstFrame(shell.mainWindow(), &store, [&store] { store.startScans(); });
     // Nothing else to reach the app by, once the tray has had its time to appear: show the
     // window after all.
     if (background)
