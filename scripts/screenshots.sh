@@ -23,7 +23,7 @@ main-same-account    | -demo -demo-same-account -demo-select Team | main |
 start-in-menu        | -demo -demo-select Work     | main        | startInMenu.visible=true
 main-long-name       | -demo -demo-long-name       | main        |
 main-long-name-min   | -demo -demo-long-name       | main        | main.atMinimumSize=true
-row-menu             | -demo -demo-select Acme     | main        | profileMenu.visible=true
+row-menu             | -demo -demo-select Acme     | main        | sidebarRow.menuShown=true
 main-star-asking     | -demo -star-test            | main        | starCard.phase=asking
 main-star-thanked    | -demo -star-test            | main        | starCard.phase=thanked
 new-profile-sheet    | -demo -demo-new             | main        |
@@ -37,7 +37,7 @@ focus-new-profile    | -demo -demo-select Acme     | main        | main.tabs=5
 focus-detail-pill    | -demo -demo-select Acme     | main        | main.tabs=6
 focus-reveal         | -demo -demo-select Acme     | main        | main.tabs=8
 focus-start-in       | -demo -demo-select Acme     | main        | main.tabs=10
-about                | -demo                       | main        | about.visible=true
+about                | -demo                       | main        | main.aboutShown=true
 folder-chooser       | -demo -demo-select Acme     | main        | agyCard.folderChooserShown=true
 bar-vertical         | -demo -demo-bar             | floatingBar |
 bar-horizontal       | -demo -demo-bar-horizontal  | floatingBar |

@@ -272,6 +272,7 @@ private slots:
 
         QQuickItem *row = rowOf(root(), QStringLiteral("Team"));
         QVERIFY(row);
+        QMetaObject::invokeMethod(row, "openMenu");
         QObject *menu = childObject(row, QStringLiteral("profileMenu"));
         QVERIFY(menu);
         QMetaObject::invokeMethod(menu, "open");
@@ -284,7 +285,9 @@ private slots:
     {
         QQuickItem *row = rowOf(root(), QStringLiteral("Acme"));
         QVERIFY(row);
+        QMetaObject::invokeMethod(row, "openMenu");
         QObject *menu = childObject(row, QStringLiteral("profileMenu"));
+        QVERIFY(menu);
         QMetaObject::invokeMethod(menu, "open");
         QTRY_VERIFY(menu->property("opened").toBool());
         QObject *hide = menuEntry(menu, QStringLiteral("Hide from Floating Bar"));
@@ -383,13 +386,15 @@ private slots:
         // The menu of the row the arrow moved to, not of the one clicked.
         QObject *sidekick = childObject(rowOf(root(), QStringLiteral("Sidekick")), QStringLiteral("profileMenu"));
         QObject *acme = childObject(rowOf(root(), QStringLiteral("Acme")), QStringLiteral("profileMenu"));
+        // A menu never opened is not made at all.
         if (opens) {
+            QTRY_VERIFY((sidekick = childObject(rowOf(root(), QStringLiteral("Sidekick")), QStringLiteral("profileMenu"))));
             QTRY_VERIFY(sidekick->property("opened").toBool());
         } else {
             QCoreApplication::processEvents();
-            QVERIFY(!sidekick->property("visible").toBool());
+            QVERIFY(!sidekick || !sidekick->property("visible").toBool());
         }
-        QVERIFY(!acme->property("visible").toBool());
+        QVERIFY(!acme || !acme->property("visible").toBool());
     }
 
     // What a screen reader meets: every control, row and open menu item has a name and a role.

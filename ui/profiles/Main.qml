@@ -76,15 +76,23 @@ ApplicationWindow {
         }
     }
 
-    AboutDialog {
+    // Made the first time it is asked for: most runs never show it (the screenshot script
+    // sets aboutShown).
+    property bool aboutShown: false
+    onAboutShownChanged: if (aboutShown) about.made().open()
+    Loader {
         id: about
-        objectName: "about"
+        function made(): AboutDialog {
+            if (status === Loader.Null)
+                setSource("AboutDialog.qml", { objectName: "about" })
+            return item as AboutDialog
+        }
     }
     Connections {
         target: AppShell
         function onAboutRequested() {
             window.show()
-            about.open()
+            about.made().open()
         }
     }
 

@@ -27,8 +27,11 @@ Item {
     signal clickedToFocus()
 
     function openMenu() {
-        menu.popup(row, 12, row.height)
+        menu.made().popup(row, 12, row.height)
     }
+    // Shows the row's menu where a plain open puts it (the screenshot script sets it).
+    property bool menuShown: false
+    onMenuShownChanged: if (menuShown) menu.made().open()
 
     implicitWidth: content.implicitWidth + 20
     implicitHeight: content.implicitHeight + 20
@@ -120,7 +123,7 @@ Item {
         onExited: row.hover = false
         onPressed: mouse => {
             if (mouse.button === Qt.RightButton)
-                menu.popup()
+                menu.made().popup()
         }
         onClicked: mouse => {
             if (mouse.button === Qt.LeftButton) {
@@ -134,12 +137,20 @@ Item {
         }
     }
 
-    ProfileMenu {
+    // Made on the first right click: every row would otherwise carry a menu it seldom opens.
+    Loader {
         id: menu
-        objectName: "profileMenu"
-        profileId: row.profileId
-        desktopOpen: row.desktopOpen
-        ideOpen: row.ideOpen
-        barHidden: row.barHidden
+        // Loads at once (the Loader is synchronous), so the caller pops it up where the click was.
+        function made(): ProfileMenu {
+            if (status === Loader.Null)
+                setSource("ProfileMenu.qml", {
+                    objectName: "profileMenu",
+                    profileId: Qt.binding(() => row.profileId),
+                    desktopOpen: Qt.binding(() => row.desktopOpen),
+                    ideOpen: Qt.binding(() => row.ideOpen),
+                    barHidden: Qt.binding(() => row.barHidden)
+                })
+            return item as ProfileMenu
+        }
     }
 }
