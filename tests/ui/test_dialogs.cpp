@@ -141,6 +141,31 @@ class TestDialogs : public QObject
         click(choose);
     }
 
+    // Opens Acme's chooser in `folder` and waits until it shows itself; its popup in *popup.
+    void openChooserIn(const QString &folder, QObject **popup) const
+    {
+        QObject *detail = named(m_main, QStringLiteral("profileDetail"));
+        QVERIFY(detail);
+        detail->setProperty("folder", folder);
+        openFolderChooser();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT((*popup = openPopupShowing(QStringLiteral("Start here"))), 10000);
+        auto *content = (*popup)->property("contentItem").value<QQuickItem *>();
+        QVERIFY(shownTexts(content->parentItem()).contains(QStringLiteral("Where agy starts for Acme")));
+    }
+
+    void clickStartHere() const
+    {
+        QQuickItem *startHere = nullptr;
+        for (QObject *object : everything(m_main))
+            if (object->inherits("QQuickAbstractButton") && object->property("text").toString() == QLatin1String("Start here"))
+                startHere = qobject_cast<QQuickItem *>(object);
+        QVERIFY(startHere);
+        QTRY_VERIFY(startHere->isEnabled());
+        QTest::mouseClick(m_main, Qt::LeftButton, {}, startHere->mapToScene(QPointF(startHere->width() / 2, startHere->height() / 2)).toPoint());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -242,16 +267,10 @@ private slots:
         const QString leaf = projects.path() + QStringLiteral("/leaf");
         QVERIFY(QDir().mkpath(leaf));
         // The chooser opens in the folder agy starts in: one that holds only the leaf.
-        QObject *detail = named(m_main, QStringLiteral("profileDetail"));
-        QVERIFY(detail);
-        detail->setProperty("folder", projects.path());
-        openFolderChooser();
+        QObject *popup = nullptr;
+        openChooserIn(projects.path(), &popup);
         if (QTest::currentTestFailed())
             return;
-        QObject *popup = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((popup = openPopupShowing(QStringLiteral("Start here"))), 10000);
-        auto *content = popup->property("contentItem").value<QQuickItem *>();
-        QVERIFY(shownTexts(content->parentItem()).contains(QStringLiteral("Where agy starts for Acme")));
 
         // A double click on the leaf goes into it, as a user goes.
         QQuickItem *entry = nullptr;
@@ -261,14 +280,8 @@ private slots:
         QObject *chooser = named(m_main, QStringLiteral("folderChooser"));
         QVERIFY(chooser);
         QTRY_COMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(leaf));
-        QQuickItem *startHere = nullptr;
-        for (QObject *object : everything(m_main))
-            if (object->inherits("QQuickAbstractButton") && object->property("text").toString() == QLatin1String("Start here"))
-                startHere = qobject_cast<QQuickItem *>(object);
-        QVERIFY(startHere);
-        QTRY_VERIFY(startHere->isEnabled());
-        QTest::mouseClick(m_main, Qt::LeftButton, {}, startHere->mapToScene(QPointF(startHere->width() / 2, startHere->height() / 2)).toPoint());
-        QTRY_COMPARE(detail->property("folder").toString(), leaf);
+        clickStartHere();
+        QTRY_COMPARE(named(m_main, QStringLiteral("profileDetail"))->property("folder").toString(), leaf);
     }
 
     // Where the folder shown holds folders of its own, Qt's chooser highlights the first of them;
@@ -288,16 +301,10 @@ private slots:
         QTemporaryDir projects;
         for (const char *name : {"alpha", "beta"})
             QVERIFY(QDir(projects.path()).mkdir(QLatin1String(name)));
-        QObject *detail = named(m_main, QStringLiteral("profileDetail"));
-        QVERIFY(detail);
-        detail->setProperty("folder", projects.path());
-        openFolderChooser();
+        QObject *popup = nullptr;
+        openChooserIn(projects.path(), &popup);
         if (QTest::currentTestFailed())
             return;
-        QObject *popup = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((popup = openPopupShowing(QStringLiteral("Start here"))), 10000);
-        auto *content = popup->property("contentItem").value<QQuickItem *>();
-        QVERIFY(shownTexts(content->parentItem()).contains(QStringLiteral("Where agy starts for Acme")));
         QQuickItem *second = nullptr;
         QTRY_VERIFY((second = qobject_cast<QQuickItem *>(named(m_main, QStringLiteral("folderDialogDelegate1"))))
                     && shownTexts(second).contains(QStringLiteral("beta")));
@@ -311,15 +318,9 @@ private slots:
             QTest::mouseClick(m_main, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
             QTRY_VERIFY(row->property("highlighted").toBool());
         }
-        QQuickItem *startHere = nullptr;
-        for (QObject *object : everything(m_main))
-            if (object->inherits("QQuickAbstractButton") && object->property("text").toString() == QLatin1String("Start here"))
-                startHere = qobject_cast<QQuickItem *>(object);
-        QVERIFY(startHere);
-        QTRY_VERIFY(startHere->isEnabled());
-        QTest::mouseClick(m_main, Qt::LeftButton, {}, startHere->mapToScene(QPointF(startHere->width() / 2, startHere->height() / 2)).toPoint());
+        clickStartHere();
         QTRY_VERIFY(!popup->property("opened").toBool());
-        QCOMPARE(detail->property("folder").toString(), projects.path() + chosen);
+        QCOMPARE(named(m_main, QStringLiteral("profileDetail"))->property("folder").toString(), projects.path() + chosen);
     }
 
     // The update check's answer comes in a window of its own.
