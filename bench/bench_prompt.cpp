@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -40,7 +41,8 @@ void runOnce(const std::vector<std::string> &arguments, const std::string &folde
 
 bool setUp()
 {
-    script = (QStringLiteral(TANDREL_BIN_DIR "/tandrel")).toStdString();
+    // Next to the build's bin/ folder, found from this program's own place.
+    script = (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/tandrel").string();
     if (!home.isValid() || !QFile::exists(QString::fromStdString(script)))
         return false;
     qputenv("HOME", home.path().toUtf8());

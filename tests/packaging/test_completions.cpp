@@ -14,7 +14,7 @@ class TestCompletions : public QObject
 
     static QString completions(const QString &name)
     {
-        return QStringLiteral(TANDREL_SOURCE_DIR "/resources/completions/") + name;
+        return qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/completions/") + name;
     }
 
     // The completion the real bash loads ours through, which has the sudo-like helper.

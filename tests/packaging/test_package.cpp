@@ -80,6 +80,9 @@ class TestPackage : public QObject
         return QStringLiteral(TANDREL_QT_QML_DIR);
     }
 
+    // A file of the checkout, named from its root ("/scripts/...").
+    static QString source(const QString &path) { return qEnvironmentVariable("TANDREL_SOURCE_DIR") + path; }
+
     static QByteArray readFile(const QString &path)
     {
         QFile file(path);
@@ -133,7 +136,7 @@ private slots:
         QVERIFY(m_work.isValid());
         QFile::setPermissions(m_work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                                  | QFile::ExeOther);
-        const QString build = QStringLiteral(TANDREL_BUILD_DIR);
+        const QString build = qEnvironmentVariable("TANDREL_BUILD_DIR");
         QElapsedTimer clock;
         clock.start();
         const Run cpack = run(QStringLiteral(TANDREL_CPACK), {QStringLiteral("-G"), QStringLiteral("DEB"),
@@ -235,14 +238,14 @@ private slots:
         QFETCH(QString, screenshots);
         const QString output = m_work.filePath(QStringLiteral("metainfo-%1.xml").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         const Run made = run(QStringLiteral(TANDREL_CMAKE),
-                             {QStringLiteral("-DMETAINFO_TEMPLATE=" TANDREL_SOURCE_DIR "/resources/app.tandrel.Tandrel.metainfo.xml.in"),
+                             {QStringLiteral("-DMETAINFO_TEMPLATE=") + source(QStringLiteral("/resources/app.tandrel.Tandrel.metainfo.xml.in")),
                               QStringLiteral("-DMETAINFO_OUTPUT=") + output, QStringLiteral("-DMETAINFO_ID=app.tandrel.Tandrel"),
                               QStringLiteral("-DMETAINFO_VERSION=" TANDREL_VERSION), QStringLiteral("-DMETAINFO_DATE=2026-12-16"),
                               QStringLiteral("-DMETAINFO_LICENSE=LicenseRef-proprietary"),
                               QStringLiteral("-DMETAINFO_DEVELOPER=The Tandrel developers"),
                               QStringLiteral("-DMETAINFO_HOMEPAGE=") + homepage, QStringLiteral("-DMETAINFO_BUGTRACKER=") + bugtracker,
                               QStringLiteral("-DMETAINFO_SCREENSHOT_BASE=") + screenshots,
-                              QStringLiteral("-P"), QStringLiteral(TANDREL_SOURCE_DIR "/cmake/Metainfo.cmake")});
+                              QStringLiteral("-P"), source(QStringLiteral("/cmake/Metainfo.cmake"))});
         QVERIFY2(made.exitCode == 0, (made.out + made.err).constData());
         int exitCode = -1;
         const QStringList findings = appstreamFindings(output, &exitCode);
@@ -287,7 +290,7 @@ private slots:
             QVERIFY(images.isEmpty());
         } else {
             // Each names a picture scripts/screenshots.sh makes, under the one base address.
-            const QByteArray script = readFile(QStringLiteral(TANDREL_SOURCE_DIR "/scripts/screenshots.sh"));
+            const QByteArray script = readFile(source(QStringLiteral("/scripts/screenshots.sh")));
             QVERIFY(!images.isEmpty());
             for (const QString &image : std::as_const(images)) {
                 QVERIFY2(image.startsWith(QStringLiteral("https://example.org/shots/")) && !image.contains(QLatin1String("//shots//")),
@@ -302,7 +305,7 @@ private slots:
     void releaseMatchesChangelog()
     {
         const Run changelog = run(QStringLiteral("dpkg-parsechangelog"),
-                                  {QStringLiteral("-l"), QStringLiteral(TANDREL_SOURCE_DIR "/resources/debian/changelog"),
+                                  {QStringLiteral("-l"), source(QStringLiteral("/resources/debian/changelog")),
                                    QStringLiteral("-S"), QStringLiteral("Timestamp")});
         QCOMPARE(changelog.exitCode, 0);
         const QString day = QDateTime::fromSecsSinceEpoch(changelog.out.trimmed().toLongLong(), Qt::UTC).toString(Qt::ISODate).left(10);
@@ -430,7 +433,7 @@ private slots:
         const QRegularExpression importLine(QStringLiteral("^\\s*import\\s+([A-Za-z][A-Za-z0-9_.]*)"),
                                             QRegularExpression::MultilineOption);
         QSet<QString> modules;
-        QDirIterator it(QStringLiteral(TANDREL_SOURCE_UI_DIR), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(source(QStringLiteral("/ui")), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -467,7 +470,7 @@ private slots:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         QElapsedTimer clock;
         clock.start();
-        const Run tour = run(QStringLiteral(TANDREL_SOURCE_DIR "/scripts/screenshots.sh"), {shots}, 600000, environment);
+        const Run tour = run(source(QStringLiteral("/scripts/screenshots.sh")), {shots}, 600000, environment);
         qInfo("every window and dialog in %.1f s", double(clock.elapsed()) / 1000.0);
         QVERIFY2(tour.exitCode == 0, (tour.out + tour.err).constData());
 
