@@ -269,7 +269,21 @@ void ProfileStore::setIdeOpen(const QSet<QUuid> &ids)
     setRunning({m_sessions, m_sessionDetails}, m_desktopOpen, ids);
 }
 
-ProfileState ProfileStore::makeState(const Profile &profile) const
+struct ProfileStore::StatePass {
+    QStringList keptOut;
+    // Signed-in profiles by e-mail in one case, so that finding a profile's others on the same
+    // account is one lookup rather than a pass over every profile (every refresh, every row).
+    QHash<QString, QList<const Profile *>> byAccount;
+
+    static std::optional<QString> accountKey(const std::optional<AgyAuth> &auth)
+    {
+        if (!auth || !auth->loggedIn || !auth->email || auth->email->isEmpty())
+            return std::nullopt;
+        return auth->email->toCaseFolded();
+    }
+};
+
+ProfileState ProfileStore::makeState(const Profile &profile, const StatePass &pass) const
 {
     ProfileState state;
     const auto auth = m_auth.constFind(profile.id);
@@ -282,26 +296,35 @@ ProfileState ProfileStore::makeState(const Profile &profile) const
     state.appOpen = m_desktopOpen.contains(profile.id);
     state.ideOpen = m_ideOpen.contains(profile.id);
     if (!profile.isMain())
-        state.variablesKeptOut = ProfileCommand::keptOut(StartupEnvironment::get());
+        state.variablesKeptOut = pass.keptOut;
     for (const PinsFile::Pin &pin : m_pins)
         if (pin.profile == profile.id)
             state.pins.append({pin.folder, m_goneFolders.contains(pin.folder)});
     std::sort(state.pins.begin(), state.pins.end(),
               [](const ProfileState::PinnedFolder &a, const ProfileState::PinnedFolder &b) { return a.folder < b.folder; });
-    for (const Profile &other : m_profiles) {
-        const auto otherAuth = m_auth.constFind(other.id);
-        if (other.id != profile.id && otherAuth != m_auth.cend() && ProfileState::sameAccount(state.auth, *otherAuth))
-            state.sameAccountAs.append(other.name);
+    if (const std::optional<QString> key = StatePass::accountKey(state.auth)) {
+        for (const Profile *other : pass.byAccount.value(*key))
+            if (other->id != profile.id && ProfileState::sameAccount(state.auth, m_auth.value(other->id)))
+                state.sameAccountAs.append(other->name);
     }
     return state;
 }
 
 QList<QUuid> ProfileStore::remakeStates()
 {
+    StatePass pass;
+    pass.keptOut = ProfileCommand::keptOut(StartupEnvironment::get());
+    for (const Profile &p : std::as_const(m_profiles)) {
+        const auto auth = m_auth.constFind(p.id);
+        if (auth == m_auth.cend())
+            continue;
+        if (const std::optional<QString> key = StatePass::accountKey(*auth))
+            pass.byAccount[*key].append(&p);
+    }
     QHash<QUuid, ProfileState> states;
     QList<QUuid> changed;
     for (const Profile &p : std::as_const(m_profiles)) {
-        ProfileState state = makeState(p);
+        ProfileState state = makeState(p, pass);
         const auto old = m_states.constFind(p.id);
         if (old == m_states.cend() || !(*old == state))
             changed.append(p.id);

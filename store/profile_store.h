@@ -256,7 +256,9 @@ private:
     void setIdeInstalled(bool installed);
     // Makes every profile's state from the containers; the ids whose state changed.
     QList<QUuid> remakeStates();
-    ProfileState makeState(const Profile &profile) const;
+    // What every profile's state reads alike, worked out once per remake.
+    struct StatePass;
+    ProfileState makeState(const Profile &profile, const StatePass &pass) const;
 
     void setPins(const QList<PinsFile::Pin> &pins, const QSet<QString> &goneFolders);
     void changePins(const QString &folder, const QStringList &arguments);
