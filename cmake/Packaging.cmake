@@ -104,8 +104,11 @@ if(TANDREL_HELP2MAN)
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${TANDREL_HELP2MAN} --no-info --no-discard-stderr --help-option=${help_option}
               --version-string=${PROJECT_VERSION} --name=${summary}
-              --include=${include} --output=${page} ${CMAKE_BINARY_DIR}/bin/${program}
+              --include=${include} --output=${page} bin/${program}
       COMMAND ${TANDREL_GZIP} -9nf ${page}
+      # help2man runs the program through the shell unquoted: a relative path keeps a build
+      # folder with spaces in its path working.
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       DEPENDS ${target} ${sources} ${include} VERBATIM)
     list(APPEND man_pages ${page}.gz)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
