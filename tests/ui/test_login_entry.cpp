@@ -2,6 +2,7 @@
 #include "core/paths.h"
 #include "store/profile_store.h"
 #include "platform/autostart.h"
+#include "platform/desktop_entries.h"
 #include "ui/common/store_singleton.h"
 #include "ui/settings/login_entry.h"
 
@@ -42,7 +43,11 @@ private slots:
         QVERIFY(entry.openAtLogin());
         QFile file(Autostart::entryPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("Exec=" + QCoreApplication::applicationFilePath().toUtf8() + " --background\n"));
+        // Read as a launcher reads it: a path with spaces comes quoted.
+        const std::optional<DesktopEntries::Entry> written = DesktopEntries::parseEntry(file.readAll());
+        QVERIFY(written);
+        QCOMPARE(DesktopEntries::programOfExec(written->exec), QCoreApplication::applicationFilePath());
+        QVERIFY(written->exec.endsWith(QStringLiteral(" --background")));
         QVERIFY(LoginEntry().openAtLogin()); // a new run reads it back
         entry.setOpenAtLogin(false);
         QVERIFY(!QFile::exists(Autostart::entryPath()));
