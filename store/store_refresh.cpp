@@ -56,14 +56,18 @@ RunningResult scanRunning(const QList<RunningInput> &inputs)
     using AntigravityDesktop::Kind;
     RunningResult result;
     result.sessions = SessionScan::agySessionsWithDetail();
-    for (const RunningInput &input : inputs)
-        if (AntigravityDesktop::runningApp(input.desktopFolder, Kind::app))
-            result.desktopOpen.insert(input.id);
-    for (const RunningInput &input : inputs)
-        if (AntigravityDesktop::runningApp(input.ideFolder, Kind::ide))
-            result.ideOpen.insert(input.id);
     result.desktopInstalled = AntigravityDesktop::isInstalled(Kind::app);
     result.ideInstalled = AntigravityDesktop::isInstalled(Kind::ide);
+    // A program that is not installed is never recognised as open: its profiles' data folders
+    // need no look, which for many profiles is most of a cycle's file checks.
+    if (result.desktopInstalled)
+        for (const RunningInput &input : inputs)
+            if (AntigravityDesktop::runningApp(input.desktopFolder, Kind::app))
+                result.desktopOpen.insert(input.id);
+    if (result.ideInstalled)
+        for (const RunningInput &input : inputs)
+            if (AntigravityDesktop::runningApp(input.ideFolder, Kind::ide))
+                result.ideOpen.insert(input.id);
     result.pins = PinsFile::read();
     result.goneFolders = ProfileStore::goneFolders(result.pins);
     return result;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -129,6 +131,65 @@ bool isPidName(const char *name)
     }
     return true;
 }
+
+
+// comm always ends in a line break, which a single read returns whole: stop there rather than
+// ask once more for the end of the file.
+ssize_t readShortNameAt(int procFd, const char *relativePath, char *buffer, size_t size)
+{
+    const int fd = ::openat(procFd, relativePath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ssize_t total = 0;
+    while (size_t(total) < size) {
+        const ssize_t n = ::read(fd, buffer + total, size - size_t(total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        total += n;
+        if (buffer[total - 1] == '\n')
+            break;
+    }
+    ::close(fd);
+    return total;
+}
+
+// A process's /proc entry: its inode number names one process, as a pid reused by a later
+// process comes with a new entry. Only the kernel's own threads are marked, since any other
+// process can exec into agy under the same pid and entry.
+struct ProcessIdentity {
+    quint64 inode = 0;
+    bool kernelThread = false;
+};
+
+// The kernel's flag for its own threads, which it never lets exec (field 9 of stat).
+constexpr unsigned long kernelThreadFlag = 0x00200000;
+
+bool isKernelThread(int procFd, const char *statPath)
+{
+    char stat[512];
+    const ssize_t size = readAt(procFd, statPath, stat, sizeof stat - 1);
+    if (size <= 0)
+        return false;
+    stat[size] = '\0';
+    // The name sits in parentheses and may itself hold ") ": count fields from the last one.
+    const char *cursor = std::strrchr(stat, ')');
+    if (!cursor)
+        return false;
+    ++cursor;
+    for (int field = 0; field < 6 && cursor; ++field) // state, ppid, pgrp, session, tty, tpgid, flags
+        cursor = std::strchr(cursor + 1, ' ');
+    if (!cursor)
+        return false;
+    char *end = nullptr;
+    const unsigned long flags = std::strtoul(cursor, &end, 10);
+    return end != cursor && (flags & kernelThreadFlag) != 0;
+}
+
+// What the last walk learnt, for the next one; walks may come from several threads.
+QMutex knownProcessesGuard;
+QHash<pid_t, ProcessIdentity> knownProcesses;
 
 }
 
@@ -263,22 +324,41 @@ void forEachProcess(const std::function<void(pid_t pid, QByteArrayView shortName
             ::close(listFd);
         return;
     }
+    const QMutexLocker lock(&knownProcessesGuard);
+    QHash<pid_t, ProcessIdentity> seen;
+    seen.reserve(knownProcesses.size() + 16);
     char path[32]; // a pid has at most ten digits
     char buffer[shortNameBufferSize];
     while (const dirent *entry = ::readdir(folder)) {
         if (!isPidName(entry->d_name))
             continue;
         const size_t length = std::strlen(entry->d_name);
-        if (length + sizeof "/comm" > sizeof path)
+        if (length + sizeof "/stat" > sizeof path)
+            continue;
+        const pid_t pid = pid_t(std::strtol(entry->d_name, nullptr, 10));
+        // Most of the table is kernel threads, which never exec into anything else: each is
+        // looked at once, and skipped for as long as its /proc entry is the same one.
+        ProcessIdentity identity{quint64(entry->d_ino), false};
+        const auto known = knownProcesses.constFind(pid);
+        if (known != knownProcesses.cend() && known->inode == identity.inode) {
+            identity = *known;
+        } else {
+            std::memcpy(path, entry->d_name, length);
+            std::memcpy(path + length, "/stat", sizeof "/stat");
+            identity.kernelThread = isKernelThread(proc.fd, path);
+        }
+        seen.insert(pid, identity);
+        if (identity.kernelThread)
             continue;
         std::memcpy(path, entry->d_name, length);
         std::memcpy(path + length, "/comm", sizeof "/comm");
-        const ssize_t size = readAt(proc.fd, path, buffer, sizeof buffer);
+        const ssize_t size = readShortNameAt(proc.fd, path, buffer, sizeof buffer);
         if (size < 0)
             continue;
-        visit(pid_t(std::strtol(entry->d_name, nullptr, 10)), trimmedShortName(buffer, size));
+        visit(pid, trimmedShortName(buffer, size));
     }
     ::closedir(folder);
+    knownProcesses = std::move(seen);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "platform/process_table.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
@@ -75,12 +76,38 @@ private slots:
         QVERIFY(!ProcessTable::terminate(0));
     }
 
-    void visitsEveryProcessOnce()
+    void visitsEveryProcessOnceButKernelThreads()
     {
-        QList<pid_t> visited;
-        ProcessTable::forEachProcess([&](pid_t pid, QByteArrayView) { visited.append(pid); });
-        QVERIFY(visited.contains(::getpid()));
-        QCOMPARE(QSet<pid_t>(visited.cbegin(), visited.cend()).size(), visited.size());
+        for (int walk = 0; walk < 2; ++walk) {
+            QList<pid_t> visited;
+            ProcessTable::forEachProcess([&](pid_t pid, QByteArrayView) { visited.append(pid); });
+            QVERIFY(visited.contains(::getpid()));
+            QCOMPARE(QSet<pid_t>(visited.cbegin(), visited.cend()).size(), visited.size());
+            // kthreadd, parent of every kernel thread
+            QVERIFY(!visited.contains(2));
+        }
+    }
+
+    // A process can exec into agy under the pid it had: the walk after must see its new name.
+    void seesANameChangedByExec()
+    {
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("read -r _; exec sleep 30")});
+        QVERIFY(shell.waitForStarted());
+        const pid_t pid = pid_t(shell.processId());
+        const auto nameInWalk = [pid] {
+            QByteArray found;
+            ProcessTable::forEachProcess([&](pid_t visited, QByteArrayView name) {
+                if (visited == pid)
+                    found = name.toByteArray();
+            });
+            return found;
+        };
+        QTRY_COMPARE(nameInWalk(), QByteArray("bash"));
+        shell.write("\n");
+        QTRY_COMPARE(nameInWalk(), QByteArray("sleep"));
+        shell.kill();
+        shell.waitForFinished();
     }
 };
 
