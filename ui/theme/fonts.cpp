@@ -2,10 +2,21 @@
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QResource>
 
 void registerFonts()
 {
     QDirIterator it(QStringLiteral(":/Fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
-    while (it.hasNext())
-        QFontDatabase::addApplicationFont(it.next());
+    while (it.hasNext()) {
+        const QString path = it.next();
+        // The faces are stored uncompressed, so the font database and FreeType read them where
+        // they lie in the program: registering by file name would copy each onto the heap, and
+        // again for every font engine made from it (about 1 MB in all).
+        const QResource resource(path);
+        if (resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+            QFontDatabase::addApplicationFontFromData(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size()));
+        else
+            QFontDatabase::addApplicationFont(path);
+    }
 }
