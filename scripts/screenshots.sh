@@ -28,7 +28,7 @@ main-star-asking     | -demo -star-test            | main        | starCard.phas
 main-star-thanked    | -demo -star-test            | main        | starCard.phase=thanked
 new-profile-sheet    | -demo -demo-new             | main        |
 delete-confirmation  | -demo -demo-select Acme     | main        | profileDetail.confirmDelete=true
-primary-menu         | -demo -demo-select Acme     | main        | primaryMenu.visible=true
+primary-menu         | -demo -demo-select Acme     | main        | primaryMenuButton.menuShown=true
 focus-menu-button    | -demo -demo-select Acme     | main        | main.tabs=1
 focus-refresh        | -demo -demo-select Acme     | main        | main.tabs=2
 focus-list           | -demo -demo-select Acme     | main        | main.tabs=3

@@ -402,9 +402,12 @@ private slots:
     {
         m_store->setSelection(profile(QStringLiteral("Acme")).id);
         QTRY_VERIFY(detail());
+        QObject *button = childObject(m_view->contentItem(), QStringLiteral("primaryMenuButton"));
+        QVERIFY(button);
+        QVERIFY(!childObject(m_view->contentItem(), QStringLiteral("primaryMenu"))); // made when first opened
+        button->setProperty("menuShown", true);
         QObject *menu = childObject(m_view->contentItem(), QStringLiteral("primaryMenu"));
         QVERIFY(menu);
-        QMetaObject::invokeMethod(menu, "open");
         QTRY_VERIFY(menu->property("opened").toBool());
         const QStringList unnamed = AccessibleNames::unnamedItems(m_view.get());
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
@@ -455,6 +458,7 @@ private slots:
 
     void errorAlertClearsTheError()
     {
+        QVERIFY(!childObject(m_view->contentItem(), QStringLiteral("errorAlert"))); // made at the first failure
         m_store->setError(QStringLiteral("The app could not start."));
         QObject *alert = childObject(m_view->contentItem(), QStringLiteral("errorAlert"));
         QVERIFY(alert);

@@ -60,8 +60,16 @@ Rectangle {
         }
     }
 
-    ErrorAlert {
-        message: Store.error
-        onDismissed: Store.error = ""
+    // Made at the first failure and kept: most runs never show one.
+    Loader {
+        id: alert
+        readonly property bool failing: Store.error !== ""
+        active: false
+        onFailingChanged: if (failing) active = true
+        Component.onCompleted: if (failing) active = true
+        sourceComponent: ErrorAlert {
+            message: Store.error
+            onDismissed: Store.error = ""
+        }
     }
 }

@@ -21,6 +21,7 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     padding: 24
     onShownChanged: if (shown) open()
+    Component.onCompleted: if (shown) open()
     onClosed: finished()
 
     background: InkCard {

@@ -118,11 +118,21 @@ Item {
         onTriggered: detail.copied = false
     }
 
-    DeleteConfirmation {
-        name: detail.entry.name
-        home: detail.entry.home
-        shown: detail.confirmDelete
-        onRemove: trash => ProfileActions.remove(detail.entry.profileId, trash)
-        onFinished: detail.confirmDelete = false
+    // Made the first time it is asked for, then kept until the detail goes: closing must not
+    // destroy the dialog from inside its own signal.
+    Loader {
+        id: confirmation
+        readonly property bool asked: detail.confirmDelete
+        onAskedChanged: if (asked && status === Loader.Null)
+            setSource("DeleteConfirmation.qml", {
+                name: Qt.binding(() => detail.entry.name),
+                home: Qt.binding(() => detail.entry.home),
+                shown: Qt.binding(() => detail.confirmDelete)
+            })
+    }
+    Connections {
+        target: confirmation.item as DeleteConfirmation
+        function onRemove(trash: bool) { ProfileActions.remove(detail.entry.profileId, trash) }
+        function onFinished() { detail.confirmDelete = false }
     }
 }
