@@ -20,7 +20,7 @@ main-minimum-open    | -demo -demo-select Work     | main        | main.atMinimu
 main-minimum-closed  | -demo -demo-select Team     | main        | main.atMinimumSize=true
 main-minimum-main    | -demo -demo-select Personal | main        | main.atMinimumSize=true
 main-same-account    | -demo -demo-same-account -demo-select Team | main |
-start-in-menu        | -demo -demo-select Work     | main        | startInMenu.visible=true
+start-in-menu        | -demo -demo-select Work     | main        | agyCard.startMenuShown=true
 main-long-name       | -demo -demo-long-name       | main        |
 main-long-name-min   | -demo -demo-long-name       | main        | main.atMinimumSize=true
 row-menu             | -demo -demo-select Acme     | main        | sidebarRow.menuShown=true

@@ -108,10 +108,8 @@ private slots:
         QVERIFY(shownItem(card(), QStringLiteral("pinsExplanation")));
         // Without pins, "Start in" offers no menu (it opens the folder chooser, which does not
         // show here: the dialogs' test opens it in the app's window).
-        QObject *menu = childObject(card(), QStringLiteral("startInMenu"));
-        QVERIFY(menu);
         click(shownItem(card(), QStringLiteral("startInButton")));
-        QVERIFY(!menu->property("visible").toBool());
+        QVERIFY(!childObject(card(), QStringLiteral("startInMenu")));
         QMetaObject::invokeMethod(childObject(card(), QStringLiteral("folderChooser")), "reject");
 
         pinThroughTheChooser(client);
@@ -122,6 +120,8 @@ private slots:
 
         // The pinned folder first, then home and the chooser; picking it sets "Start in".
         click(shownItem(card(), QStringLiteral("startInButton")));
+        QObject *menu = childObject(card(), QStringLiteral("startInMenu"));
+        QVERIFY(menu);
         QTRY_VERIFY(menu->property("visible").toBool());
         QCOMPARE(shownEntries(menu),
                  (QStringList{QStringLiteral("~/src/client"), QStringLiteral("-"), QStringLiteral("Home folder"),

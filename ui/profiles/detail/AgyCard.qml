@@ -17,6 +17,9 @@ InkCard {
     // Opens the start folder's chooser when set (the screenshot script uses it).
     property bool folderChooserShown: false
     onFolderChooserShownChanged: if (folderChooserShown) folderDialog.open()
+    // Opens "Start in" (the screenshot script uses it).
+    property bool startMenuShown: false
+    onStartMenuShownChanged: if (startMenuShown) startMenu.made().open()
 
     // The pinned folders that are there: "Start in" offers them first.
     readonly property var startFolders: card.entry.startFolders
@@ -65,7 +68,7 @@ InkCard {
                     Accessible.name: "Start in: " + shownFolder
                     onClicked: {
                         if (card.startFolders.length > 0)
-                            startMenu.open()
+                            startMenu.made().open()
                         else
                             folderDialog.open()
                     }
@@ -297,33 +300,23 @@ InkCard {
         }
     }
 
-    // "Start in": the pinned folders first, then home and the chooser.
-    InkMenu {
+    // "Start in", made the first time it opens.
+    Loader {
         id: startMenu
-        objectName: "startInMenu"
-        // Under the chooser, however it is opened.
-        parent: chooser
-        y: chooser.height + 4
-        Instantiator {
-            model: card.startFolders
-            delegate: InkMenuItem {
-                id: startFolder
-                required property var modelData
-                text: startFolder.modelData.shown
-                onTriggered: card.folderChosen(startFolder.modelData.folder)
-            }
-            onObjectAdded: (index, object) => startMenu.insertItem(index, object as InkMenuItem)
-            onObjectRemoved: (index, object) => startMenu.removeItem(object as InkMenuItem)
+        function made(): StartInMenu {
+            if (status === Loader.Null)
+                setSource("StartInMenu.qml", {
+                    objectName: "startInMenu",
+                    parent: chooser,
+                    folders: Qt.binding(() => card.startFolders)
+                })
+            return item as StartInMenu
         }
-        InkMenuSeparator {}
-        InkMenuItem {
-            text: "Home folder"
-            onTriggered: card.folderChosen("")
-        }
-        InkMenuItem {
-            text: "Choose a folder…"
-            onTriggered: folderDialog.open()
-        }
+    }
+    Connections {
+        target: startMenu.item as StartInMenu
+        function onFolderChosen(path: string) { card.folderChosen(path) }
+        function onChooseFolder() { folderDialog.open() }
     }
 
     // The choosers are made the first time one opens (see FolderChooser.qml).
