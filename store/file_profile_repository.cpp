@@ -41,9 +41,21 @@ void FileProfileRepository::removeStaleCopies() const
 std::optional<QList<Profile>> FileProfileRepository::read(bool setAsideUnreadable) const
 {
     const QString file = Paths::profilesFilePath();
+    // Every writer replaces the file whole (a new file moved into place), so a file with the
+    // same inode, size and times as the one last parsed holds the same profiles.
+    struct stat info {};
+    const bool stated = ::stat(QFile::encodeName(file).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    const auto same = [&info](const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    if (stated && m_lastRead && m_lastRead->device == info.st_dev && m_lastRead->inode == info.st_ino
+        && m_lastRead->size == info.st_size && same(m_lastRead->modified, info.st_mtim) && same(m_lastRead->changed, info.st_ctim))
+        return m_lastRead->profiles;
+    m_lastRead.reset();
     const ProfilesFile::ReadResult result = ProfilesFile::read(file);
-    if (result.status == ProfilesFile::ReadStatus::ok)
+    if (result.status == ProfilesFile::ReadStatus::ok) {
+        if (stated)
+            m_lastRead = LastRead{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, result.profiles};
         return result.profiles;
+    }
     if (result.status == ProfilesFile::ReadStatus::unreadable && setAsideUnreadable)
         ProfilesFile::moveAside(file);
     return std::nullopt;

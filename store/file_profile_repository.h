@@ -2,6 +2,8 @@
 
 #include "store/profile_repository.h"
 
+#include <sys/stat.h>
+
 // The profiles file, the forgotten homes and the folders of the profiles root.
 class FileProfileRepository : public ProfileRepository
 {
@@ -18,4 +20,16 @@ public:
     void forget(const QString &home) override;
     void remember(const QString &home) override;
     bool moveToTrash(const QString &home) override;
+
+private:
+    // The last file read, by what stat says of it: the status stream rereads it on every tick.
+    struct LastRead {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec modified;
+        timespec changed;
+        QList<Profile> profiles;
+    };
+    mutable std::optional<LastRead> m_lastRead;
 };

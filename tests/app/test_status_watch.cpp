@@ -153,6 +153,19 @@ private slots:
         QCOMPARE(m_user->run(bin("tandrel"), {"create", "work", "--no-alias"}).exitCode, 0);
         const QJsonObject created = lineWhere(*watch, [](const QJsonObject &s) { return !profileNamed(s, "work").isEmpty(); });
         QVERIFY2(!created.isEmpty(), "no line named the new profile");
+
+        // Recoloured in the file, replaced whole as every writer does: read again, though an
+        // unchanged file is not.
+        const auto recolour = [this](const char *from, const char *to) {
+            return m_user->run("/bin/sh", {"-c", QStringLiteral("sed -i 's/\"color\" : \"%1\"/\"color\" : \"%2\"/' "
+                                                                "~/.local/share/Tandrel/profiles.json").arg(from, to)}).exitCode;
+        };
+        QCOMPARE(profileNamed(created, "Main").value("color").toString(), QStringLiteral("sky"));
+        QCOMPARE(recolour("sky", "leaf"), 0);
+        QVERIFY2(!lineWhere(*watch, [](const QJsonObject &s) { return profileNamed(s, "Main").value("color") == "leaf"; }).isEmpty(),
+                 "no line with the new colour");
+        QCOMPARE(recolour("leaf", "sky"), 0);
+        QVERIFY(!lineWhere(*watch, [](const QJsonObject &s) { return profileNamed(s, "Main").value("color") == "sky"; }).isEmpty());
         const FileState written = stateOf(profilesFile);
 
         // A folder the file does not hold yet: the app would add it and write the file.
@@ -216,14 +229,15 @@ private slots:
     }
 
     // Nothing changes for several cycles: the stream prints its first line and then nothing.
-    // A cycle rereads the profiles file, so its opens (inotify) count the cycles that passed.
+    // A cycle lists the profiles root twice (for homes removed and homes found; the unchanged
+    // profiles file is not read again), so the root's opens (inotify) count the cycles that passed.
     void quietCyclesPrintNothing()
     {
-        const QString profilesFile = m_user->home() + "/.local/share/Tandrel/profiles.json";
+        const QString profilesRoot = m_user->home() + "/.tandrel";
         const int inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         QVERIFY(inotify >= 0);
         const auto closeInotify = qScopeGuard([inotify] { ::close(inotify); });
-        QVERIFY(::inotify_add_watch(inotify, QFile::encodeName(profilesFile).constData(), IN_OPEN) >= 0);
+        QVERIFY(::inotify_add_watch(inotify, QFile::encodeName(profilesRoot).constData(), IN_OPEN) >= 0);
         const auto watch = startWatch();
         QVERIFY(!nextLine(*watch).isEmpty());
         int opens = 0;
@@ -237,7 +251,7 @@ private slots:
         };
         const int opensAtFirstLine = countOpens();
         // Four more cycles (2.5 s each) after the one that printed.
-        QTRY_VERIFY_WITH_TIMEOUT(countOpens() >= opensAtFirstLine + 4, 4 * cycleBound);
+        QTRY_VERIFY_WITH_TIMEOUT(countOpens() >= opensAtFirstLine + 2 * 4, 4 * cycleBound);
         QCOMPARE(watch->readAllStandardOutput(), QByteArray());
         QCOMPARE(endWith(*watch, SIGTERM), 0);
     }
