@@ -307,9 +307,9 @@ private slots:
                 ignored = line.mid(7).trimmed();
         QCOMPARE(ignored, QByteArray("0000000000000000"));
 
-        // Only a bound on failure: under the sanitizers on a busy machine the keys took 19 s once.
+        // Only a bound on failure: a key the X server has taken reaches the window at once.
         constexpr int keyBound = 60000;
-        // Ctrl+Z, typed again now and then: a new xterm drops the first keys it is sent.
+        // Ctrl+Z, typed again now and then until agy stops.
         QElapsedTimer sinceTyped;
         QTRY_VERIFY2_WITH_TIMEOUT(
             [&] {

@@ -56,7 +56,11 @@ xcb_keycode_t keyFor(xcb_connection_t *connection, char letter)
     return 0;
 }
 
-void send(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window, uint8_t type, uint32_t mask,
+// Whether the server took the event. Checked, so a round trip: the server has read and
+// handled the request before this returns. X.Org closes a connection whose socket has hung up
+// without reading what is still queued in it, so events only flushed before disconnecting are
+// lost whenever the server wakes after the hang-up.
+bool send(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window, uint8_t type, uint32_t mask,
           xcb_keycode_t key)
 {
     xcb_key_press_event_t event{};
@@ -68,7 +72,9 @@ void send(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window, 
     event.child = XCB_WINDOW_NONE;
     event.same_screen = 1;
     event.state = XCB_MOD_MASK_CONTROL;
-    xcb_send_event(connection, 1, window, mask, reinterpret_cast<const char *>(&event));
+    const auto error = owned(xcb_request_check(
+        connection, xcb_send_event_checked(connection, 1, window, mask, reinterpret_cast<const char *>(&event))));
+    return !error && !xcb_connection_has_error(connection);
 }
 
 }
@@ -89,15 +95,13 @@ bool typeControl(const QByteArray &display, char letter)
     for (xcb_window_t top : childrenOf(connection, root)) {
         if (key == 0 || !isXterm(connection, top))
             continue;
-        for (xcb_window_t inner : childrenOf(connection, top)) {
-            send(connection, root, inner, XCB_KEY_PRESS, XCB_EVENT_MASK_KEY_PRESS, key);
-            send(connection, root, inner, XCB_KEY_RELEASE, XCB_EVENT_MASK_KEY_RELEASE, key);
-            sent = true;
-        }
+        for (xcb_window_t inner : childrenOf(connection, top))
+            if (send(connection, root, inner, XCB_KEY_PRESS, XCB_EVENT_MASK_KEY_PRESS, key)
+                && send(connection, root, inner, XCB_KEY_RELEASE, XCB_EVENT_MASK_KEY_RELEASE, key))
+                sent = true;
     }
-    const bool delivered = xcb_flush(connection) > 0 && !xcb_connection_has_error(connection);
     xcb_disconnect(connection);
-    return sent && delivered;
+    return sent;
 }
 
 }
