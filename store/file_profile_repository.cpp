@@ -45,7 +45,7 @@ std::optional<QList<Profile>> FileProfileRepository::read(bool setAsideUnreadabl
     // same inode, size and times as the one last parsed holds the same profiles.
     struct stat info {};
     const bool stated = ::stat(QFile::encodeName(file).constData(), &info) == 0 && S_ISREG(info.st_mode);
-    const auto same = [&info](const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    const auto same = [](const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
     if (stated && m_lastRead && m_lastRead->device == info.st_dev && m_lastRead->inode == info.st_ino
         && m_lastRead->size == info.st_size && same(m_lastRead->modified, info.st_mtim) && same(m_lastRead->changed, info.st_ctim))
         return m_lastRead->profiles;
