@@ -260,13 +260,16 @@ private slots:
         ::close(ready[0]);
         QVERIFY(output.contains("ready\n"));
         QCOMPARE(sessionsFor(home), 1);
-        const int mainSessions = sessionsFor(realHome());
 
         QCOMPARE(::kill(pid, SIGKILL), 0);
         QTRY_COMPARE(processState(pid), 'Z');
-        const QHash<QString, int> sessions = SessionScan::agySessions();
-        QVERIFY(!sessions.contains(Paths::standardizedPath(home)));
-        QCOMPARE(sessions.value(Paths::standardizedPath(realHome())), mainSessions);
+        // Neither under its own home nor, its environment gone, under Main's. Asked by pid: other
+        // tests may start and end Main's agy meanwhile.
+        const SessionScan::Scan scan = SessionScan::agySessionsWithDetail();
+        QVERIFY(!scan.counts.contains(Paths::standardizedPath(home)));
+        for (const QList<SessionScan::Session> &sessions : scan.sessions)
+            for (const SessionScan::Session &session : sessions)
+                QVERIFY(session.pid != pid);
         QCOMPARE(::waitpid(pid, nullptr, 0), pid);
     }
 
