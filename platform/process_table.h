@@ -55,8 +55,8 @@ qint64 ticksPerSecond();
 bool terminate(pid_t pid);
 
 // One pass over the whole table at the least cost per process, for scans that run often:
-// calls visit with every process whose short name could be read, but the kernel's own threads. The view is only valid
-// during the call; read anything more only for the processes that matter.
+// calls visit with every process whose short name could be read, but the kernel's own threads.
+// The view is only valid during the call; read anything more only for the processes that matter.
 void forEachProcess(const std::function<void(pid_t pid, QByteArrayView shortName)> &visit);
 
 }

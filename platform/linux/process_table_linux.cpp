@@ -35,7 +35,9 @@ public:
     const int fd;
 };
 
-// Reads a whole file relative to /proc into buffer; returns the byte count, or -1.
+// Reads a one-line file relative to /proc (comm, stat) into buffer; returns the byte count, or
+// -1. Such a file ends in a line break, which one read returns whole: stop there rather than
+// ask once more for the end of the file.
 ssize_t readAt(int procFd, const char *relativePath, char *buffer, size_t size)
 {
     const int fd = ::openat(procFd, relativePath, O_RDONLY | O_CLOEXEC);
@@ -49,6 +51,8 @@ ssize_t readAt(int procFd, const char *relativePath, char *buffer, size_t size)
         if (n <= 0)
             break;
         total += n;
+        if (buffer[total - 1] == '\n')
+            break;
     }
     ::close(fd);
     return total;
@@ -130,29 +134,6 @@ bool isPidName(const char *name)
             return false;
     }
     return true;
-}
-
-
-// comm always ends in a line break, which a single read returns whole: stop there rather than
-// ask once more for the end of the file.
-ssize_t readShortNameAt(int procFd, const char *relativePath, char *buffer, size_t size)
-{
-    const int fd = ::openat(procFd, relativePath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    ssize_t total = 0;
-    while (size_t(total) < size) {
-        const ssize_t n = ::read(fd, buffer + total, size - size_t(total));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        total += n;
-        if (buffer[total - 1] == '\n')
-            break;
-    }
-    ::close(fd);
-    return total;
 }
 
 // A process's /proc entry: its inode number names one process, as a pid reused by a later
@@ -352,7 +333,7 @@ void forEachProcess(const std::function<void(pid_t pid, QByteArrayView shortName
             continue;
         std::memcpy(path, entry->d_name, length);
         std::memcpy(path + length, "/comm", sizeof "/comm");
-        const ssize_t size = readShortNameAt(proc.fd, path, buffer, sizeof buffer);
+        const ssize_t size = readAt(proc.fd, path, buffer, sizeof buffer);
         if (size < 0)
             continue;
         visit(pid, trimmedShortName(buffer, size));

@@ -62,7 +62,6 @@ Rectangle {
 
     // Made at the first failure and kept: most runs never show one.
     Loader {
-        id: alert
         readonly property bool failing: Store.error !== ""
         active: false
         onFailingChanged: if (failing) active = true
