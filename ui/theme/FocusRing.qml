@@ -12,6 +12,9 @@ Rectangle {
     radius: parentRadius > 0 ? parentRadius + 4 : 0
     color: "transparent"
     border.width: 2
-    border.color: Theme.ink
+    // Nearly every control holds a ring and nearly all stay hidden. A rectangle with neither
+    // colour nor border makes no scene-graph node (and, in the software scene graph, no corner
+    // image of its own), where a merely hidden one still does.
+    border.color: shown ? Theme.ink : "transparent"
     visible: shown
 }

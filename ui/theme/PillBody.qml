@@ -95,11 +95,12 @@ Item {
         }
     }
 
-    // The label's full width, measured apart from the label the pill may cut short.
+    // The label's full width, measured apart from the label the pill may cut short; left empty
+    // (nothing to lay out or draw) in a pill that does not cut short.
     Text {
         id: naturalLabel
         visible: false
-        text: body.text
+        text: body.cutShort ? body.text : ""
         font: Theme.font(Theme.boldFace, body.size)
     }
 }

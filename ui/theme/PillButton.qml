@@ -24,7 +24,6 @@ T.Button {
     focusPolicy: Qt.TabFocus
     Accessible.name: text
 
-    contentItem: Item {}
     background: PillBody {
         kind: control.kind
         size: control.size

@@ -23,10 +23,13 @@ QByteArray svgText(const QString &path)
 
 }
 
+// Without a name there is nothing to draw, and many symbols wait unnamed (a pill without one):
+// no content means no scene-graph node and no backing image for them.
 Symbol::Symbol(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setImplicitSize(m_size, m_size);
     setAntialiasing(true);
+    setFlag(ItemHasContents, false);
 }
 
 void Symbol::setName(const QString &name)
@@ -34,7 +37,12 @@ void Symbol::setName(const QString &name)
     if (name == m_name)
         return;
     m_name = name;
+    // Marked for redrawing while it still has content, so a symbol losing its name drops its node.
+    if (!m_name.isEmpty())
+        setFlag(ItemHasContents, true);
     update();
+    if (m_name.isEmpty())
+        setFlag(ItemHasContents, false);
     emit nameChanged();
 }
 

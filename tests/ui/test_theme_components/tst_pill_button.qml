@@ -87,4 +87,18 @@ TestCase {
         fuzzyCompare(button.implicitWidth - label.implicitWidth, 2.6 * data.size, 0.01)
         fuzzyCompare(button.implicitHeight - label.implicitHeight, 1.56 * data.size, 0.01)
     }
+
+    // A pill that may cut its label short asks for the same room as one that may not, and cuts
+    // only when given less.
+    function test_cut_short() {
+        const whole = createTemporaryObject(pillComponent, testCase, { text: "Create Client" })
+        const cut = createTemporaryObject(pillComponent, testCase, { text: "Create Client", cutShort: true })
+        compare(cut.implicitWidth, whole.implicitWidth)
+        const label = findChild(cut, "pillLabel")
+        compare(label.width, label.implicitWidth)
+        verify(!label.truncated)
+        cut.width = cut.implicitWidth - 40
+        tryVerify(() => label.truncated)
+        fuzzyCompare(label.width, findChild(whole, "pillLabel").implicitWidth - 40, 0.5)
+    }
 }

@@ -4,7 +4,12 @@ import Tandrel
 
 // Every symbol name the views use must draw from a shipped file, and an unknown name must not.
 TestCase {
+    id: testCase
     name: "Symbol"
+    width: 100
+    height: 100
+    visible: true
+    when: windowShown
 
     Component {
         id: symbolComponent
@@ -26,6 +31,28 @@ TestCase {
         const symbol = createTemporaryObject(symbolComponent, this, { name: data.name, size: 14 })
         compare(symbol.valid, data.valid)
         compare(symbol.implicitWidth, 14)
+    }
+
+    function tintedPixels(item) {
+        const image = grabImage(item)
+        let tinted = 0
+        for (let y = 0; y < item.height; ++y)
+            for (let x = 0; x < item.width; ++x)
+                if (Qt.colorEqual(image.pixel(x, y), "#ff5b4d"))
+                    ++tinted
+        return tinted
+    }
+
+    // An unnamed symbol draws nothing; given a name later, or again, it draws.
+    function test_named_later_draws() {
+        const symbol = createTemporaryObject(symbolComponent, testCase, { size: 32, color: "#ff5b4d" })
+        compare(tintedPixels(symbol), 0)
+        symbol.name = "plus"
+        verify(tintedPixels(symbol) > 20)
+        symbol.name = ""
+        compare(tintedPixels(symbol), 0)
+        symbol.name = "star.fill"
+        verify(tintedPixels(symbol) > 20)
     }
 
     function test_store_is_demo() {
