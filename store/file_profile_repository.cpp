@@ -77,10 +77,16 @@ void FileProfileRepository::dropRemovedHomes(QList<Profile> &list) const
     });
 }
 
-QList<QPair<QString, QString>> FileProfileRepository::foundHomes() const
+QList<QPair<QString, QString>> FileProfileRepository::foundHomes(const QSet<QString> &known) const
 {
-    const auto forgotten = ForgottenHomes::read();
     QList<QPair<QString, QString>> found = ProfileHome::discover();
+    found.removeIf([&known](const QPair<QString, QString> &folder) {
+        return known.contains(Paths::standardizedPath(folder.second));
+    });
+    // Read on every refresh: the forgotten list is looked at only when a folder is new.
+    if (found.isEmpty())
+        return found;
+    const auto forgotten = ForgottenHomes::read();
     found.removeIf([&forgotten](const QPair<QString, QString> &folder) {
         return ForgottenHomes::stillForgotten(forgotten, Paths::standardizedPath(folder.second));
     });

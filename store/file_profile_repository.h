@@ -14,7 +14,7 @@ public:
     std::optional<QList<Profile>> read(bool setAsideUnreadable) const override;
     void write(const QList<Profile> &profiles) override;
     void dropRemovedHomes(QList<Profile> &list) const override;
-    QList<QPair<QString, QString>> foundHomes() const override;
+    QList<QPair<QString, QString>> foundHomes(const QSet<QString> &known) const override;
     void makeHome(const QString &name, bool share, bool shellShortcut, QObject *context, HomeMade made,
                   Failed failed) const override;
     void forget(const QString &home) override;

@@ -15,7 +15,7 @@ public:
     std::optional<QList<Profile>> read(bool) const override { return m_profiles; }
     void write(const QList<Profile> &profiles) override { m_profiles = profiles; }
     void dropRemovedHomes(QList<Profile> &) const override {}
-    QList<QPair<QString, QString>> foundHomes() const override { return {}; }
+    QList<QPair<QString, QString>> foundHomes(const QSet<QString> &) const override { return {}; }
     // At once: there is nothing to wait for.
     void makeHome(const QString &name, bool share, bool shellShortcut, QObject *context, HomeMade made,
                   Failed failed) const override;

@@ -138,10 +138,8 @@ void ProfileStore::discoverFound()
         known.insert(Paths::standardizedPath(p.home));
 
     QList<Profile> list = m_profiles;
-    for (const auto &[folderName, folderPath] : m_repository->foundHomes()) {
+    for (const auto &[folderName, folderPath] : m_repository->foundHomes(known)) {
         const QString home = Paths::standardizedPath(folderPath);
-        if (known.contains(home))
-            continue;
         QStringList names;
         QList<ProfileColor> colors;
         for (const Profile &p : std::as_const(list)) {
