@@ -130,6 +130,10 @@ for scene in $scenes; do
   measure "bare Qt Quick window, $scene" "$work/bare-quick" "$backend"
   echo
   floor_first=$m_first floor_rss=$m_rss
+  # The same floor at the main window's size: how much of each ratio is only the window's size
+  # (its pixels, and what the first frame has to fill).
+  measure "  the same at 1100x720" "$work/bare-quick" "$backend" 1100x720
+  with_ratios "$floor_first" "$floor_rss"
   measure "demo, $scene" "$work/tandrel-app" "$backend" -demo
   with_ratios "$floor_first" "$floor_rss"
   measure "10 profiles, $scene" "$work/tandrel-app" "$backend"
