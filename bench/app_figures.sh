@@ -30,6 +30,7 @@ cleanup() {
   for user in "${users[@]}"; do
     bench_user=$user
     bench_account_remove
+    rm -rf "/tmp/$user-runtime"
   done
   rm -rf "$work"
 }
