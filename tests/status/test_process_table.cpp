@@ -2,6 +2,7 @@
 #include "fake_agy.h"
 #include "platform/process_table.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,13 +79,17 @@ private slots:
 
     void visitsEveryProcessOnceButKernelThreads()
     {
+        // kthreadd, parent of every kernel thread, is pid 2 where the kernel's threads are in
+        // view at all (not inside a pid namespace, where pid 2 is an ordinary process).
+        QFile comm(QStringLiteral("/proc/2/comm"));
+        const bool kthreaddInView = comm.open(QIODevice::ReadOnly) && comm.readAll() == "kthreadd\n";
         for (int walk = 0; walk < 2; ++walk) {
             QList<pid_t> visited;
             ProcessTable::forEachProcess([&](pid_t pid, QByteArrayView) { visited.append(pid); });
             QVERIFY(visited.contains(::getpid()));
             QCOMPARE(QSet<pid_t>(visited.cbegin(), visited.cend()).size(), visited.size());
-            // kthreadd, parent of every kernel thread
-            QVERIFY(!visited.contains(2));
+            if (kthreaddInView)
+                QVERIFY(!visited.contains(2));
         }
     }
 
