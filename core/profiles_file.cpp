@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -56,19 +55,32 @@ QByteArray quoted(const QString &text)
     return out;
 }
 
-const QRegularExpression &datePattern()
+// Fixed-width shapes are checked by hand rather than with QRegularExpression: these run on
+// every start, and a pattern there maps the PCRE library and its JIT memory (about 0.5 MB)
+// for nothing else. In a shape, '9' stands for an ASCII digit, 'f' for an ASCII hex digit;
+// any other character stands for itself.
+bool hasShape(QStringView text, QLatin1StringView shape)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z")));
-    return pattern;
-}
-
-const QRegularExpression &uuidPattern()
-{
-    // Anchored to the whole text: a bare "$" also matches before a final newline.
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
-        "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
-    return pattern;
+    if (text.size() != shape.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        switch (shape[i].toLatin1()) {
+        case '9':
+            if (!digit)
+                return false;
+            break;
+        case 'f':
+            if (!digit && !(c >= u'a' && c <= u'f') && !(c >= u'A' && c <= u'F'))
+                return false;
+            break;
+        default:
+            if (c != shape[i].unicode())
+                return false;
+        }
+    }
+    return true;
 }
 
 std::optional<Profile> decodeProfile(const QJsonValue &value)
@@ -90,7 +102,7 @@ std::optional<Profile> decodeProfile(const QJsonValue &value)
     const auto createdAt = text("createdAt");
     if (!id || !name || !color || !home || !origin || !createdAt)
         return std::nullopt;
-    if (!uuidPattern().match(*id).hasMatch())
+    if (!hasShape(*id, QLatin1StringView("ffffffff-ffff-ffff-ffff-ffffffffffff")))
         return std::nullopt;
 
     Profile profile;
@@ -139,7 +151,7 @@ QString formatDate(const QDateTime &date)
 
 std::optional<QDateTime> parseDate(const QString &text)
 {
-    if (!datePattern().match(text).hasMatch())
+    if (!hasShape(text, QLatin1StringView("9999-99-99T99:99:99Z")))
         return std::nullopt;
     const QDateTime date = QDateTime::fromString(text, Qt::ISODate).toUTC();
     // Qt reads "24:00:00" as the next midnight; an internet date-time has hours 00 to 23.
@@ -234,15 +246,29 @@ int removeStaleCopies(const QString &filePath)
     const QFileInfo file(filePath);
     // The writer's copy takes the file's name and six letters or digits. A name of six
     // lower-case letters is left alone: "profiles.json.backup" is more likely a person's.
-    static const QRegularExpression copyName(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.(?![a-z]{6}$)[A-Za-z0-9]{6}")));
+    // Checked by hand, not by a name filter or pattern: those compile a regular expression
+    // on every start.
+    const auto isCopySuffix = [](QStringView suffix) {
+        if (suffix.size() != 7 || suffix[0] != u'.')
+            return false;
+        bool allLower = true;
+        for (const QChar c : suffix.sliced(1)) {
+            const char16_t u = c.unicode();
+            const bool lower = u >= u'a' && u <= u'z';
+            if (!lower && !(u >= u'A' && u <= u'Z') && !(u >= u'0' && u <= u'9'))
+                return false;
+            allLower = allLower && lower;
+        }
+        return !allLower;
+    };
     int removed = 0;
     const QDir folder = file.dir();
-    for (const QFileInfo &entry : folder.entryInfoList({file.fileName() + QStringLiteral(".??????")},
-                                                       QDir::Files | QDir::Hidden | QDir::System)) {
-        if (entry.isSymLink() || !entry.isFile() || entry.ownerId() != ::getuid())
+    const QString prefix = file.fileName();
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = entry.fileName();
+        if (!name.startsWith(prefix) || !isCopySuffix(QStringView(name).sliced(prefix.size())))
             continue;
-        if (!copyName.match(entry.fileName().mid(file.fileName().size())).hasMatch())
+        if (entry.isSymLink() || !entry.isFile() || entry.ownerId() != ::getuid())
             continue;
         if (QFile::remove(entry.filePath()))
             ++removed;

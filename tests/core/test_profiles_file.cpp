@@ -109,6 +109,9 @@ private slots:
         QTest::newRow("id with final newline") << record("2025-03-01T09:30:00Z", {}, "sky", "found",
                                                         "3F2504E0-4F89-41D3-9A0C-0305E82C3301\\n") << false;
         QTest::newRow("date with final newline") << record("2025-03-01T09:30:00Z\\n") << false;
+        QTest::newRow("non-ASCII digit in date") << record("2025-03-0\u0661T09:30:00Z") << false;
+        QTest::newRow("non-ASCII letter in id") << record("2025-03-01T09:30:00Z", {}, "sky", "found",
+                                                         "3F2504E0-4F89-41D3-9A0C-0305E82C330\uff21") << false;
         QTest::newRow("short id") << record("2025-03-01T09:30:00Z", {}, "sky", "found", "3F2504E0") << false;
         QTest::newRow("bad lastLaunched") << record("2025-03-01T09:30:00Z", ",\"lastLaunched\":\"yesterday\"") << false;
         QTest::newRow("barHidden as string") << record("2025-03-01T09:30:00Z", ",\"barHidden\":\"true\"") << false;

@@ -317,7 +317,7 @@ private slots:
         QVERIFY(QDir().mkpath(Paths::supportFolder()));
         const QString base = Paths::profilesFilePath();
         const QStringList stale{".Ab3dEf", ".x1Y2z3", ".QWERTY", ".000000"};
-        const QStringList kept{".backup", ".unreadable-20261217-101010", ".Ab3dE", ".Ab3dEfG", ".lock", ".link01", ".fold01"};
+        const QStringList kept{".backup", ".unreadable-20261217-101010", ".Ab3dE", ".Ab3dEfG", ".Ab3d\u00C9f", ".lock", ".link01", ".fold01"};
         for (const QString &suffix : stale + kept) {
             if (suffix == ".link01" || suffix == ".fold01")
                 continue;

@@ -6,9 +6,12 @@
 
 void registerFonts()
 {
-    QDirIterator it(QStringLiteral(":/Fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
+    // No name filter: it would compile a regular expression at every start.
+    QDirIterator it(QStringLiteral(":/Fonts"), QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (!path.endsWith(QLatin1StringView(".ttf")))
+            continue;
         // The faces are stored uncompressed, so the font database and FreeType read them where
         // they lie in the program: registering by file name would copy each onto the heap, and
         // again for every font engine made from it (about 1 MB in all).

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -14,12 +13,12 @@ const QHash<QString, SymbolFile> &table()
         QFile file(QStringLiteral(":/Symbols/symbols.txt"));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return read;
-        static const QRegularExpression blanks(QStringLiteral("\\s+"));
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine()).trimmed();
             if (line.isEmpty() || line.startsWith(u'#'))
                 continue;
-            const QStringList fields = line.split(blanks);
+            // Split by hand, not on a pattern: the table is read for the first frame.
+            const QStringList fields = line.simplified().split(u' ');
             if (fields.size() < 2)
                 continue;
             read.insert(fields[0], {QStringLiteral(":/Symbols/%1.svg").arg(fields[1]),
