@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -48,8 +47,13 @@ QString firstWord(const QString &commandLine)
     const QString text = commandLine.trimmed();
     if (text.isEmpty())
         return {};
-    if (text.front() != QLatin1Char('"'))
-        return text.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+    if (text.front() != QLatin1Char('"')) {
+        // Scanned, not split on a pattern: this runs on every refresh once the app is installed.
+        const auto blank = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
+            return c.unicode() == u' ' || (c.unicode() >= u'\t' && c.unicode() <= u'\r');
+        });
+        return text.first(blank - text.cbegin());
+    }
     QString word;
     for (qsizetype i = 1; i < text.size(); ++i) {
         const QChar c = text.at(i);
