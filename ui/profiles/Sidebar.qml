@@ -73,7 +73,7 @@ Rectangle {
             model: ProfileListModel
             currentIndex: ProfileListModel.selectedIndex
             keyNavigationEnabled: true
-            // Only the rows in view are made: a row kept ready beyond them holds about 0.2 MB,
+            // Only the rows in view are made: a row kept ready beyond them holds about 0.13 MB,
             // and one made as it scrolls in costs under a millisecond of the frame.
             cacheBuffer: 0
             activeFocusOnTab: true
