@@ -56,7 +56,7 @@ QByteArray quoted(const QString &text)
 }
 
 // Fixed-width shapes are checked by hand rather than with QRegularExpression: these run on
-// every start, and a pattern there maps the PCRE library and its JIT memory (about 0.5 MB)
+// every start, and a pattern there maps the PCRE library and its JIT memory (0.3 to 0.5 MB)
 // for nothing else. In a shape, '9' stands for an ASCII digit, 'f' for an ASCII hex digit;
 // any other character stands for itself.
 bool hasShape(QStringView text, QLatin1StringView shape)
