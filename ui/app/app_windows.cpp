@@ -31,10 +31,14 @@ AppWindows::~AppWindows() = default;
 void AppWindows::start()
 {
     m_updateWindow = std::make_unique<UpdateWindow>(m_updates, m_engine);
-    m_bar.update();
     connect(m_store, &ProfileStore::floatingBarChanged, &m_bar, &FloatingBar::update);
     // Closing the main window only hides it while the tray icon can bring it back.
     connect(&m_tray, &TrayPanel::iconShownChanged, m_shell, [this] { m_shell->setTrayShown(m_tray.iconShown()); });
-    m_tray.install();
     m_updates->start();
+}
+
+void AppWindows::showTrayAndBar()
+{
+    m_tray.install();
+    m_bar.update();
 }

@@ -23,9 +23,12 @@ public:
     AppWindows(ProfileStore *store, QQmlApplicationEngine *engine, AppShell *shell, UpdateController *updates);
     ~AppWindows() override;
 
-    // After the main window is loaded: the bar as the store wants it, the tray icon, the
-    // update schedule.
+    // After the main window is loaded: the update schedule, the bar following the store's
+    // setting, and the shell following the tray icon.
     void start();
+    // The tray icon, and the bar when the store wants it. Each is a window of its own, so they
+    // come after the main window's first frame (about 4 ms for the icon, 6 ms for the bar).
+    void showTrayAndBar();
 
     FloatingBar &bar() { return m_bar; }
     TrayPanel &tray() { return m_tray; }

@@ -175,9 +175,13 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
-    // The scans wait for the first frame: they would share the two busiest moments of a start
-    // (the QML load and the first draw) with the /proc walk and the keyring's start-up.
-    afterFirstFrame(shell.mainWindow(), &store, [&store] { store.startScans(); });
+    // The scans, the tray icon and the bar wait for the first frame: they would share the two
+    // busiest moments of a start (the QML load and the first draw) with the /proc walk, the
+    // keyring's start-up and windows of their own.
+    afterFirstFrame(shell.mainWindow(), &store, [&store, &windows] {
+        store.startScans();
+        windows.showTrayAndBar();
+    });
     // Nothing else to reach the app by, once the tray has had its time to appear: show the
     // window after all.
     if (background)
