@@ -168,13 +168,15 @@ private slots:
     }
 
     // Without a tray, the app keeps looking for one for a while (the desktop's panel may come up
-    // after it at login): the no-tray notice waits until it is clear that none came.
+    // after it at login): the no-tray notice waits until it is clear that none came, and is not
+    // due before the look has even begun (the main window reads it as it loads).
     void lookingForATrayHoldsTheNoticeBack()
     {
         WindowsFixture f(WindowsFixture::Mode::normal);
         if (f.tray->available())
             QSKIP("this display has a tray");
         QSignalSpy noTray(f.tray.get(), &TrayPanel::noTrayFound);
+        QVERIFY(!f.tray->noticeDue());
         f.tray->install();
         QVERIFY(!f.tray->noticeDue());
         QVERIFY(noTray.wait(TrayPanel::trayWaitMs + 2000));

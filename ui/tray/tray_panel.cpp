@@ -47,7 +47,9 @@ bool TrayPanel::iconShown() const
 
 bool TrayPanel::noticeDue() const
 {
-    if (available() || m_waitForTray.isActive() || !m_store || m_store->demo())
+    // Only once the tray has been looked for and none came: the main window reads this as it
+    // loads, before the look starts, and would otherwise show the notice at once.
+    if (!m_waited.isValid() || m_waitForTray.isActive() || available() || !m_store || m_store->demo())
         return false;
     return !PreferenceStore::current().read(PreferenceKeys::trayNoticeShown);
 }
