@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -57,28 +58,40 @@ QByteArray quoted(const QString &text)
 
 // Fixed-width shapes are checked by hand rather than with QRegularExpression: these run on
 // every start, and a pattern there maps the PCRE library and its JIT memory (0.3 to 0.5 MB)
-// for nothing else. In a shape, '9' stands for an ASCII digit, 'f' for an ASCII hex digit;
-// any other character stands for itself.
+// for nothing else. Only ASCII counts, as a pattern's \d and [0-9A-Fa-f] would have it.
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isLower(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
+bool isLetterOrDigit(char16_t c)
+{
+    return isDigit(c) || isLower(c) || (c >= u'A' && c <= u'Z');
+}
+
+// In a shape, '9' stands for a digit, 'f' for a hex digit and 'a' for a letter or digit; any
+// other character stands for itself.
 bool hasShape(QStringView text, QLatin1StringView shape)
 {
     if (text.size() != shape.size())
         return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        const bool digit = c >= u'0' && c <= u'9';
+        const char16_t folded = c | 0x20;
+        bool fits = false;
         switch (shape[i].toLatin1()) {
-        case '9':
-            if (!digit)
-                return false;
-            break;
-        case 'f':
-            if (!digit && !(c >= u'a' && c <= u'f') && !(c >= u'A' && c <= u'F'))
-                return false;
-            break;
-        default:
-            if (c != shape[i].unicode())
-                return false;
+        case '9': fits = isDigit(c); break;
+        case 'f': fits = isDigit(c) || (folded >= u'a' && folded <= u'f'); break;
+        case 'a': fits = isLetterOrDigit(c); break;
+        default: fits = c == shape[i].unicode(); break;
         }
+        if (!fits)
+            return false;
     }
     return true;
 }
@@ -249,17 +262,8 @@ int removeStaleCopies(const QString &filePath)
     // Checked by hand, not by a name filter or pattern: those compile a regular expression
     // on every start.
     const auto isCopySuffix = [](QStringView suffix) {
-        if (suffix.size() != 7 || suffix[0] != u'.')
-            return false;
-        bool allLower = true;
-        for (const QChar c : suffix.sliced(1)) {
-            const char16_t u = c.unicode();
-            const bool lower = u >= u'a' && u <= u'z';
-            if (!lower && !(u >= u'A' && u <= u'Z') && !(u >= u'0' && u <= u'9'))
-                return false;
-            allLower = allLower && lower;
-        }
-        return !allLower;
+        return hasShape(suffix, QLatin1StringView(".aaaaaa"))
+               && !std::all_of(suffix.cbegin() + 1, suffix.cend(), [](QChar c) { return isLower(c.unicode()); });
     };
     int removed = 0;
     const QDir folder = file.dir();

@@ -79,16 +79,18 @@ void FileProfileRepository::dropRemovedHomes(QList<Profile> &list) const
 
 QList<QPair<QString, QString>> FileProfileRepository::foundHomes(const QSet<QString> &known) const
 {
-    QList<QPair<QString, QString>> found = ProfileHome::discover();
-    found.removeIf([&known](const QPair<QString, QString> &folder) {
-        return known.contains(Paths::standardizedPath(folder.second));
-    });
-    // Read on every refresh: the forgotten list is looked at only when a folder is new.
+    QList<QPair<QString, QString>> found;
+    for (const auto &[folderName, folderPath] : ProfileHome::discover()) {
+        const QString home = Paths::standardizedPath(folderPath);
+        if (!known.contains(home))
+            found.append({folderName, home});
+    }
+    // This runs on every refresh: the forgotten list is read only when a folder is new.
     if (found.isEmpty())
         return found;
     const auto forgotten = ForgottenHomes::read();
     found.removeIf([&forgotten](const QPair<QString, QString> &folder) {
-        return ForgottenHomes::stillForgotten(forgotten, Paths::standardizedPath(folder.second));
+        return ForgottenHomes::stillForgotten(forgotten, folder.second);
     });
     return found;
 }

@@ -32,8 +32,8 @@ public:
     virtual void write(const QList<Profile> &profiles) = 0;
     // Drops the records whose home has gone from the profiles root.
     virtual void dropRemovedHomes(QList<Profile> &list) const = 0;
-    // The folders of the profiles root (folder name, path) that were not removed as profiles,
-    // leaving out the standardized homes in `known`.
+    // The folders of the profiles root (folder name, standardized path) that were not removed
+    // as profiles, leaving out the standardized homes in `known`.
     virtual QList<QPair<QString, QString>> foundHomes(const QSet<QString> &known) const = 0;
 
     // Makes a new profile's home and hands its path to `made` (or the failure to `failed`) on the

@@ -138,8 +138,7 @@ void ProfileStore::discoverFound()
         known.insert(Paths::standardizedPath(p.home));
 
     QList<Profile> list = m_profiles;
-    for (const auto &[folderName, folderPath] : m_repository->foundHomes(known)) {
-        const QString home = Paths::standardizedPath(folderPath);
+    for (const auto &[folderName, home] : m_repository->foundHomes(known)) {
         QStringList names;
         QList<ProfileColor> colors;
         for (const Profile &p : std::as_const(list)) {
