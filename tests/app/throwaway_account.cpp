@@ -1,5 +1,7 @@
 #include "throwaway_account.h"
 
+#include "../accounts_lock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@ ThrowawayAccount::ThrowawayAccount(const QString &homeSuffix)
 {
     if (!available())
         return;
+    holdAccountsLockUntilExit();
     const QString name = QStringLiteral("tdl%1").arg(QRandomGenerator::global()->bounded(100000, 999999));
     const QString home = QStringLiteral("/tmp/") + name + QStringLiteral("-home");
     QProcess add;

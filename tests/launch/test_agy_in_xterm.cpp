@@ -1,3 +1,4 @@
+#include "../accounts_lock.h"
 #include "core/paths.h"
 #include "homes/profile_home.h"
 #include "launch/terminal_app.h"
@@ -132,6 +133,7 @@ class TestAgyInXterm : public QObject
 private slots:
     void initTestCase()
     {
+        holdAccountsLockUntilExit();
         for (const char *program : {"/usr/bin/xterm", "/usr/bin/Xvfb"})
             if (!QFileInfo(QString::fromLatin1(program)).isExecutable())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(program))));
