@@ -1,8 +1,11 @@
 #include "cli/commands/command_table.h"
 
 #include "cli/commands/create_command.h"
+#include "cli/commands/doctor_command.h"
 #include "cli/commands/help_command.h"
 #include "cli/commands/list_command.h"
+#include "cli/commands/open_command.h"
+#include "cli/commands/remove_command.h"
 #include "cli/commands/script_command.h"
 #include "cli/commands/status_command.h"
 #include "cli/commands/version_command.h"
@@ -21,6 +24,8 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     script("run", "Run any program as the profile.", "tandrel run <name> <program> [arguments]");
     commands.push_back(std::make_unique<ListCommand>());
     commands.push_back(std::make_unique<StatusVerbCommand>());
+    commands.push_back(std::make_unique<OpenCommand>());
+    commands.push_back(std::make_unique<RemoveCommand>());
     script("pin", "Pin a folder to a profile.", "tandrel pin <name> [folder]");
     script("unpin", "Take a folder's pin away.", "tandrel unpin [folder]");
     script("pins", "Show every pin.", "tandrel pins");
@@ -28,7 +33,7 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     script("follow", "Whether plain agy follows the pins.", "tandrel follow [on|off]");
     script("prompt", "Show the profile of the current folder.", "tandrel prompt");
     script("here", "Run a program as the profile of the current folder.", "tandrel here <program> [arguments]");
-    script("doctor", "Check every profile (or one).", "tandrel doctor [name] [--json]");
+    commands.push_back(std::make_unique<DoctorCommand>());
     commands.push_back(std::make_unique<HelpCommand>());
     commands.push_back(std::make_unique<VersionCommand>());
     return commands;
