@@ -76,6 +76,47 @@ private slots:
         QCOMPARE(request.folder, std::optional<QString>(QDir(home->path()).absoluteFilePath(folder)));
     }
 
+    // What file managers run for "agy here": each entry's Exec with its field code filled as
+    // the file manager fills it. A code for addresses (%u) would hand over file:// text that
+    // is no folder; only a path reaches the folder.
+    void fileManagerEntriesHandOverThePath_data()
+    {
+        QTest::addColumn<QString>("entry");
+        const QDir entries(qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/file-managers"));
+        const QStringList names = entries.entryList(QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << entries.filePath(name);
+    }
+    void fileManagerEntriesHandOverThePath()
+    {
+        QFETCH(QString, entry);
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString folder = home->at(QStringLiteral("src/with space #1"));
+        home->makeFolder(QStringLiteral("src/with space #1"));
+        QStringList execs;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith("Exec="))
+                execs.append(QString::fromUtf8(line.mid(5)));
+        QVERIFY(!execs.isEmpty());
+        for (const QString &exec : std::as_const(execs)) {
+            QStringList arguments;
+            for (const QString &word : exec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (word == QLatin1String("%f") || word == QLatin1String("%F"))
+                    arguments.append(folder);
+                else if (word == QLatin1String("%u") || word == QLatin1String("%U"))
+                    arguments.append(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded));
+                else
+                    arguments.append(word);
+            }
+            QCOMPARE(arguments.first(), QStringLiteral("tandrel-app"));
+            const auto parsed = OpenRequests::parse(readCommandLine(arguments).options);
+            QVERIFY2(std::holds_alternative<OpenRequest>(parsed), qPrintable(exec + QStringLiteral(": ") + refusal(parsed)));
+            QCOMPARE(std::get<OpenRequest>(parsed).folder, std::optional<QString>(folder));
+        }
+    }
+
     // The pin of the folder or its nearest pinned parent, links resolved; Main without one.
     void picksTheServingProfile_data()
     {
