@@ -23,6 +23,8 @@ public:
     void setIdeOpen(const QSet<QUuid> &ids) { m_store.setIdeOpen(ids); }
     void setDesktopInstalled(bool installed) { m_store.setDesktopInstalled(installed); }
     void setIdeInstalled(bool installed) { m_store.setIdeInstalled(installed); }
+    // Pins as a refresh reads them, with which of their folders are gone as it finds them.
+    void setPins(const QList<PinsFile::Pin> &pins) { m_store.setPins(pins, ProfileStore::goneFolders(pins)); }
 
 private:
     ProfileStore &m_store;
