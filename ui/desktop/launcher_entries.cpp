@@ -283,6 +283,14 @@ private:
 
 }
 
+std::optional<QString> LauncherEntries::shownEmail(const ProfileState &state)
+{
+    std::optional<QString> email = state.auth ? state.auth->email : std::nullopt;
+    if (email && email->isEmpty())
+        email.reset();
+    return email;
+}
+
 LauncherEntries::Options LauncherEntries::Options::forThisApp()
 {
     return {QCoreApplication::applicationFilePath(), ExecutableSearch::find(QStringLiteral("update-desktop-database"))};
@@ -298,7 +306,14 @@ LauncherEntries::LauncherEntries(ProfileStore &store, Options options, QObject *
     connect(&m_pending, &QTimer::timeout, this, &LauncherEntries::sync);
     const auto later = [this] { m_pending.start(); };
     connect(&m_store, &ProfileStore::profilesChanged, this, later);
-    connect(&m_store, &ProfileStore::authChanged, this, later);
+    // A scan's changes reach the entries only through the e-mail address they show.
+    connect(&m_store, &ProfileStore::statesChanged, this, [this, later](const QList<QUuid> &ids) {
+        for (const QUuid &id : ids)
+            if (m_emails.contains(id) && m_emails.value(id) != shownEmail(m_store.state(id))) {
+                later();
+                return;
+            }
+    });
     connect(&m_store, &ProfileStore::desktopInstalledChanged, this, later);
     connect(&m_store, &ProfileStore::launcherEntriesChanged, this, later);
     m_pending.start();
@@ -317,16 +332,14 @@ void LauncherEntries::sync()
         return;
     }
     QList<Wanted> wanted;
-    if (m_store.launcherEntries() && m_store.desktopInstalled()) {
-        for (const Profile &profile : m_store.profiles()) {
-            if (profile.isMain())
-                continue;
-            const std::optional<AgyAuth> auth = m_store.state(profile.id).auth;
-            std::optional<QString> email = auth ? auth->email : std::nullopt;
-            if (email && email->isEmpty())
-                email.reset();
+    m_emails.clear();
+    for (const Profile &profile : m_store.profiles()) {
+        if (profile.isMain())
+            continue;
+        const std::optional<QString> email = shownEmail(m_store.state(profile.id));
+        m_emails.insert(profile.id, email);
+        if (m_store.launcherEntries() && m_store.desktopInstalled())
             wanted.append({profile, email});
-        }
     }
     m_running = true;
     QPointer<LauncherEntries> self(this);
