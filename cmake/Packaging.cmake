@@ -11,13 +11,13 @@ set(TANDREL_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence expressi
 
 set(res ${CMAKE_SOURCE_DIR}/resources)
 install(FILES ${res}/${TANDREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# "agy here" on a folder in file managers: agy under the folder's pinned profile. Offered as each
-# file manager's own folder action (libfm/PCManFM, Caja and Nautilus with FileManager-Actions read
-# file-manager/actions, Dolphin kio/servicemenus, Nemo nemo/actions), never as an application
-# entry for inode/directory: xdg-mime and GIO take the first such entry as the handler for
+# "agy here" and "Antigravity IDE here" on a folder in file managers: the program under the
+# folder's pinned profile. Offered as each file manager's own folder action (libfm/PCManFM, Caja
+# and Nautilus with FileManager-Actions read file-manager/actions, Dolphin kio/servicemenus, Nemo
+# nemo/actions), never as an application entry for inode/directory: xdg-mime and GIO take the first such entry as the handler for
 # opening folders where no mimeapps.list names one, and no entry can ask to come last.
 set(fm ${res}/file-managers)
-foreach(kind AgyHere)
+foreach(kind AgyHere IdeHere)
   install(FILES ${fm}/${TANDREL_APP_ID}.${kind}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/file-manager/actions)
   install(FILES ${fm}/${TANDREL_APP_ID}.${kind}.servicemenu.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus
           RENAME ${TANDREL_APP_ID}.${kind}.desktop)

@@ -44,12 +44,14 @@ private slots:
         QTest::addColumn<QString>("message"); // the start of the refusal
         QTest::newRow("by folder") << QStringList{"--open-folder", "src/own", "--agy"} << "src/own" << "";
         QTest::newRow("agy first") << QStringList{"--agy", "--open-folder", "src/own/"} << "src/own" << "";
-        QTest::newRow("without --agy") << QStringList{"--open-folder", "src/own"} << ""
-                                       << "--open-folder opens agy in the folder: add --agy, and nothing else.";
-        QTest::newRow("with --app") << QStringList{"--open-folder", "src/own", "--agy", "--app"} << ""
-                                    << "--open-folder opens agy in the folder: add --agy, and nothing else.";
+        QTest::newRow("the IDE") << QStringList{"--open-folder", "src/own", "--ide"} << "src/own" << "";
+        QTest::newRow("the app") << QStringList{"--app", "--open-folder", "src/own"} << "src/own" << "";
+        QTest::newRow("no program") << QStringList{"--open-folder", "src/own"} << ""
+                                    << "--open-folder opens one program in the folder: add one of --app, --ide or --agy, and nothing else.";
+        QTest::newRow("two programs") << QStringList{"--open-folder", "src/own", "--agy", "--app"} << ""
+                                      << "--open-folder opens one program in the folder: add one of --app, --ide or --agy, and nothing else.";
         QTest::newRow("with --in") << QStringList{"--open-folder", "src/own", "--agy", "--in", "src"} << ""
-                                   << "--open-folder opens agy in the folder: add --agy, and nothing else.";
+                                   << "--open-folder opens one program in the folder: add one of --app, --ide or --agy, and nothing else.";
         QTest::newRow("with --open") << QStringList{"--open", "work", "--open-folder", "src/own", "--agy"} << ""
                                      << "--open and --open-folder don't go together.";
         QTest::newRow("no folder") << QStringList{"--open-folder", "--agy"} << "" << "--open-folder needs a folder.";
@@ -72,7 +74,10 @@ private slots:
         QVERIFY2(std::holds_alternative<OpenRequest>(parsed), qPrintable(refusal(parsed)));
         const OpenRequest request = std::get<OpenRequest>(parsed);
         QVERIFY(request.byFolder);
-        QCOMPARE(request.target, OpenRequest::Target::agy);
+        const OpenRequest::Target target = arguments.contains("--ide") ? OpenRequest::Target::ide
+                                           : arguments.contains("--app") ? OpenRequest::Target::app
+                                                                         : OpenRequest::Target::agy;
+        QCOMPARE(request.target, target);
         QCOMPARE(request.folder, std::optional<QString>(QDir(home->path()).absoluteFilePath(folder)));
     }
 
@@ -114,6 +119,8 @@ private slots:
             const auto parsed = OpenRequests::parse(readCommandLine(arguments).options);
             QVERIFY2(std::holds_alternative<OpenRequest>(parsed), qPrintable(exec + QStringLiteral(": ") + refusal(parsed)));
             QCOMPARE(std::get<OpenRequest>(parsed).folder, std::optional<QString>(folder));
+            const OpenRequest::Target target = entry.contains(QLatin1String("IdeHere")) ? OpenRequest::Target::ide : OpenRequest::Target::agy;
+            QCOMPARE(std::get<OpenRequest>(parsed).target, target);
         }
     }
 
