@@ -1,6 +1,14 @@
 #include "cli/commands/command_table.h"
 
+#include "cli/commands/create_command.h"
+#include "cli/commands/doctor_command.h"
+#include "cli/commands/help_command.h"
+#include "cli/commands/list_command.h"
+#include "cli/commands/open_command.h"
+#include "cli/commands/remove_command.h"
 #include "cli/commands/script_command.h"
+#include "cli/commands/status_command.h"
+#include "cli/commands/version_command.h"
 
 namespace {
 std::vector<std::unique_ptr<Command>> makeCommands()
@@ -10,11 +18,14 @@ std::vector<std::unique_ptr<Command>> makeCommands()
         commands.push_back(std::make_unique<ScriptCommand>(QString::fromUtf8(name), QString::fromUtf8(help),
                                                            QString::fromUtf8(usage)));
     };
-    script("create", "Make ~/.tandrel/<name>, or repair it.", "tandrel create <name> [--no-alias] [--no-share]");
+    commands.push_back(std::make_unique<CreateCommand>());
     script("prepare", "Make sure the profile is ready for a launch.", "tandrel prepare <name>");
     script("agy", "Run agy as the profile.", "tandrel agy <name> [agy arguments]");
     script("run", "Run any program as the profile.", "tandrel run <name> <program> [arguments]");
-    script("list", "Show the profiles.", "tandrel list");
+    commands.push_back(std::make_unique<ListCommand>());
+    commands.push_back(std::make_unique<StatusVerbCommand>());
+    commands.push_back(std::make_unique<OpenCommand>());
+    commands.push_back(std::make_unique<RemoveCommand>());
     script("pin", "Pin a folder to a profile.", "tandrel pin <name> [folder]");
     script("unpin", "Take a folder's pin away.", "tandrel unpin [folder]");
     script("pins", "Show every pin.", "tandrel pins");
@@ -22,9 +33,9 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     script("follow", "Whether plain agy follows the pins.", "tandrel follow [on|off]");
     script("prompt", "Show the profile of the current folder.", "tandrel prompt");
     script("here", "Run a program as the profile of the current folder.", "tandrel here <program> [arguments]");
-    script("doctor", "Check every profile (or one).", "tandrel doctor [name] [--json]");
-    script("help", "Show this help.", "tandrel help");
-    script("version", "Show the version.", "tandrel version");
+    commands.push_back(std::make_unique<DoctorCommand>());
+    commands.push_back(std::make_unique<HelpCommand>());
+    commands.push_back(std::make_unique<VersionCommand>());
     return commands;
 }
 }
