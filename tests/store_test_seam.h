@@ -25,8 +25,9 @@ public:
     void setIdeOpen(const QSet<QUuid> &ids) { m_store.setIdeOpen(ids); }
     void setDesktopInstalled(bool installed) { m_store.setDesktopInstalled(installed); }
     void setIdeInstalled(bool installed) { m_store.setIdeInstalled(installed); }
+    void setPins(const QList<PinsFile::Pin> &pins) { m_store.setPins(pins, {}); }
     // Pins as a refresh reads them, with which of their folders are gone as it finds them.
-    void setPins(const QList<PinsFile::Pin> &pins)
+    void setPinsAsFound(const QList<PinsFile::Pin> &pins)
     {
         QSet<QString> gone;
         for (const PinsFile::Pin &pin : pins)

@@ -215,7 +215,7 @@ private slots:
         const QString there = m_home.path() + QStringLiteral("/src/there");
         const QString gone = m_home.path() + QStringLiteral("/src/gone");
         QVERIFY(QDir().mkpath(there));
-        StoreTestSeam(*m_store).setPins({{profile(3).id, gone}, {profile(3).id, there}});
+        StoreTestSeam(*m_store).setPinsAsFound({{profile(3).id, gone}, {profile(3).id, there}});
         const auto folders = [&](const char *role) {
             QStringList listed;
             for (const QVariant &row : m_model->value(3, QLatin1String(role)).toList())
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(folders("startFolders"), QStringList{there});
         // Gone since the last look: no longer offered after the next.
         QVERIFY(QDir(there).removeRecursively());
-        StoreTestSeam(*m_store).setPins({{profile(3).id, gone}, {profile(3).id, there}});
+        StoreTestSeam(*m_store).setPinsAsFound({{profile(3).id, gone}, {profile(3).id, there}});
         QCOMPARE(folders("startFolders"), QStringList());
     }
 
