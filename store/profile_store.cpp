@@ -1,4 +1,5 @@
 #include "store/profile_store.h"
+#include "core/pinned_elsewhere.h"
 
 #include "core/paths.h"
 #include "core/preference_store.h"
@@ -19,6 +20,11 @@ std::optional<QUuid> firstId(const QList<Profile> &profiles)
     if (profiles.isEmpty())
         return std::nullopt;
     return profiles.first().id;
+}
+
+bool hasId(const QList<Profile> &profiles, const QUuid &id)
+{
+    return std::any_of(profiles.cbegin(), profiles.cend(), [&id](const Profile &p) { return p.id == id; });
 }
 
 // Assign-if-different: the one publish rule of the store.
@@ -50,6 +56,7 @@ void ProfileStore::readPreferences()
     m_floatingBar = settings.read(PreferenceKeys::floatingBar);
     m_floatingBarHorizontal = settings.read(PreferenceKeys::floatingBarHorizontal);
     m_launcherEntries = settings.read(PreferenceKeys::launcherEntries);
+    m_wrongAccountNotifications = settings.read(PreferenceKeys::wrongAccountNotifications);
 }
 
 // The profiles as the file holds them now, or the list in memory when the file is missing
@@ -71,6 +78,9 @@ QList<Profile> ProfileStore::readProfiles(bool setAsideUnreadable, bool *madeMai
         main.home = Paths::realHome();
         main.origin = ProfileOrigin::system;
         main.createdAt = wholeSecondsNow();
+        // The list was lost: Main is the one it was, as far as it kept its record.
+        if (const std::optional<Profile> kept = m_repository->keptIdentity(main.home, true); kept && !hasId(list, kept->id))
+            main = *kept;
         list.prepend(main);
     }
     return list;
@@ -154,6 +164,17 @@ void ProfileStore::discoverFound()
         found.home = home;
         found.origin = ProfileOrigin::found;
         found.createdAt = wholeSecondsNow();
+        // A home the list lost (or never had, copied from elsewhere) keeps the record it
+        // carries, so pins and entries go on naming it; a copy of another home's record, whose
+        // id is taken, does not.
+        if (const std::optional<Profile> kept = m_repository->keptIdentity(home, false); kept && !hasId(list, kept->id)) {
+            found.id = kept->id;
+            found.color = kept->color;
+            found.origin = kept->origin;
+            found.createdAt = kept->createdAt;
+            if (!validateProfileName(kept->name, names))
+                found.name = kept->name;
+        }
         list.append(found);
     }
     setProfiles(list);
@@ -304,6 +325,11 @@ ProfileState ProfileStore::makeState(const Profile &profile, const StatePass &pa
             if (other->id != profile.id && ProfileState::sameAccount(state.auth, m_auth.value(other->id)))
                 state.sameAccountAs.append(other->name);
     }
+    if (!m_pins.isEmpty())
+        for (const SessionScan::Session &session : std::as_const(state.sessionDetails))
+            if (!session.folderRemoved)
+                if (const std::optional<Profile> pinned = PinnedElsewhere::pinnedTo(m_profiles, m_pins, profile.id, session.folder))
+                    state.pinMismatches.append({session, pinned->id, pinned->name});
     return state;
 }
 
@@ -375,6 +401,12 @@ void ProfileStore::setLauncherEntries(bool on)
 {
     PreferenceStore::current().setValue(PreferenceKeys::launcherEntries, on);
     assign(this, m_launcherEntries, on, &ProfileStore::launcherEntriesChanged);
+}
+
+void ProfileStore::setWrongAccountNotifications(bool on)
+{
+    PreferenceStore::current().setValue(PreferenceKeys::wrongAccountNotifications, on);
+    assign(this, m_wrongAccountNotifications, on, &ProfileStore::wrongAccountNotificationsChanged);
 }
 
 // ---- queries -------------------------------------------------------------

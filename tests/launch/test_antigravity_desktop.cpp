@@ -472,6 +472,43 @@ private slots:
         QCOMPARE(runningApp(data, Kind::ide).value_or(RunningApp{}).pid, first);
     }
 
+    // With a folder: the program starts with the folder to open, under the profile's HOME; while
+    // it runs, the next folder is handed to it (the same data folder, then the folder) instead
+    // of a second instance being started.
+    void opensAFolderInTheProgram_data()
+    {
+        QTest::addColumn<bool>("mainProfile");
+        QTest::newRow("profile") << false;
+        QTest::newRow("main profile") << true;
+    }
+
+    void opensAFolderInTheProgram()
+    {
+        QFETCH(bool, mainProfile);
+        const QString program = installIde();
+        ScopedEnvironment environment;
+        environment.set("FAKE_ANTIGRAVITY_LOCKS", "User/globalStorage/state.vscdb");
+        const Profile profile = mainProfile ? this->mainProfile() : workProfile();
+        const QString data = dataFolder(profile, Kind::ide);
+        const QString first = m_root.path() + QStringLiteral("/src/acme one");
+        const QString second = m_root.path() + QStringLiteral("/src/beta");
+        QVERIFY(QDir().mkpath(first) && QDir().mkpath(second));
+
+        launch(profile, Kind::ide, first);
+
+        QTRY_VERIFY_WITH_TIMEOUT(readRecord(data).pid != 0, 10000);
+        const Record record = readRecord(data);
+        const QStringList dataArgument = mainProfile ? QStringList() : QStringList{QStringLiteral("--user-data-dir=") + data};
+        QCOMPARE(record.arguments, QStringList{program} + dataArgument + QStringList{first});
+        QCOMPARE(record.env(QStringLiteral("HOME")), std::optional<QString>(mainProfile ? m_home : profile.home));
+        QTRY_VERIFY(runningApp(data, Kind::ide));
+
+        launch(profile, Kind::ide, second);
+
+        QTRY_COMPARE_WITH_TIMEOUT(readRecord(data).forwards, QStringList{(QStringList{QStringLiteral("open")} + dataArgument + QStringList{second}).join(QLatin1Char(' '))}, 10000);
+        QCOMPARE(readRecord(data).pid, record.pid);
+    }
+
     void findsTheProgramByAnyOfItsLocks_data()
     {
         QTest::addColumn<QString>("lockFile");
