@@ -1,11 +1,13 @@
 #include "cli/commands/command_table.h"
 
+#include "cli/commands/agy_command.h"
 #include "cli/commands/create_command.h"
 #include "cli/commands/doctor_command.h"
 #include "cli/commands/help_command.h"
 #include "cli/commands/list_command.h"
 #include "cli/commands/open_command.h"
 #include "cli/commands/remove_command.h"
+#include "cli/commands/run_command.h"
 #include "cli/commands/script_command.h"
 #include "cli/commands/status_command.h"
 #include "cli/commands/version_command.h"
@@ -20,8 +22,8 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     };
     commands.push_back(std::make_unique<CreateCommand>());
     script("prepare", "Make sure the profile is ready for a launch.", "tandrel prepare <name>");
-    script("agy", "Run agy as the profile.", "tandrel agy <name> [agy arguments]");
-    script("run", "Run any program as the profile.", "tandrel run <name> <program> [arguments]");
+    commands.push_back(std::make_unique<AgyCommand>());
+    commands.push_back(std::make_unique<RunCommand>());
     commands.push_back(std::make_unique<ListCommand>());
     commands.push_back(std::make_unique<StatusVerbCommand>());
     commands.push_back(std::make_unique<OpenCommand>());
@@ -36,6 +38,7 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     commands.push_back(std::make_unique<DoctorCommand>());
     commands.push_back(std::make_unique<HelpCommand>());
     commands.push_back(std::make_unique<VersionCommand>());
+    commands.push_back(std::make_unique<KeepBusCommand>());
     return commands;
 }
 }

@@ -200,8 +200,7 @@ private slots:
         m_home = QFileInfo(m_root.path()).canonicalFilePath() + QStringLiteral("/home");
         QDir().mkpath(m_home);
         Paths::overrideRealHomeForTesting(m_home);
-        ProfileHome::overrideScriptPathForTesting(qEnvironmentVariable("TANDREL_SOURCE_DIR")
-                                                  + QStringLiteral("/resources/tandrel"));
+        ProfileHome::overrideScriptPathForTesting(qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel"));
         // Only entries this test writes: data home under the temporary realHome, no system ones.
         m_environment.unset("XDG_DATA_HOME");
         QDir().mkpath(m_root.path() + QStringLiteral("/system-share"));
