@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "core/profiles_file.h"
+#include "core/prompt_table.h"
 #include "homes/profile_home.h"
 #include "store/background_task.h"
 #include "store/store_forgotten_homes.h"
@@ -63,7 +64,8 @@ std::optional<QList<Profile>> FileProfileRepository::read(bool setAsideUnreadabl
 
 void FileProfileRepository::write(const QList<Profile> &profiles)
 {
-    ProfilesFile::write(Paths::profilesFilePath(), profiles);
+    if (ProfilesFile::write(Paths::profilesFilePath(), profiles))
+        PromptTable::write(); // a renamed or removed profile shows so in every prompt
 }
 
 // A root that is missing or cannot be listed (an unmounted disk, a removed link) says nothing
