@@ -1,5 +1,5 @@
 # Desktop integration installed with the app, and the Debian package built by CPack
-# (`cpack -G DEB` in the build folder; see README).
+# (`cpack -G DEB` in the build folder; see docs/DEVELOPING.md).
 include(GNUInstallDirs)
 
 set(TANDREL_PACKAGE_MAINTAINER "Tandrel maintainers <maintainers@tandrel.invalid>" CACHE STRING
@@ -188,14 +188,16 @@ set(CPACK_STRIP_FILES ON)
 if(TANDREL_REPOSITORY_PAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TANDREL_REPOSITORY_PAGE}")
 endif()
-# Shared libraries are found by dpkg-shlibdeps; the QML modules the views import, and the
-# SVG image plugin, are loaded at run time where it cannot see them: cmake/PackageDepends.cmake
-# adds them when the package is made, from the QML files as they are then.
+# Shared libraries are found by dpkg-shlibdeps (libqt6svg6 among them, which also holds the SVG
+# image plugin, since the app links QtSvg); the QML modules the views import are loaded at run
+# time where it cannot see them: cmake/PackageDepends.cmake adds them when the package is made,
+# from the QML files as they are then.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The proxy keeps each profile's programs away from the desktop keyring. The folder chooser
 # (Qt's own FolderDialog) imports Qt.labs.folderlistmodel only when it opens. bash is
-# essential, so it is not named.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qml6-module-qt-labs-folderlistmodel, xdg-dbus-proxy")
+# essential, so it is not named. Nothing here may repeat what shlibdeps finds: Depends would
+# name it twice.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qml6-module-qt-labs-folderlistmodel, xdg-dbus-proxy")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gh, zsh, fish")
 set(CPACK_TANDREL_QML_ROOT ${CMAKE_SOURCE_DIR}/ui)

@@ -76,8 +76,7 @@ Command forProfile(const QString &home, const QString &program, const QStringLis
     // The script finds the profiles root from the real home and sets the profile's HOME itself.
     QProcessEnvironment forScript = environment;
     forScript.insert(QStringLiteral("HOME"), Paths::realHome());
-    return {QStringLiteral("/bin/bash"), QStringList{*script, QStringLiteral("run"), *name, program} + arguments,
-            forScript};
+    return {*script, QStringList{QStringLiteral("run"), *name, program} + arguments, forScript};
 }
 
 std::optional<QStringList> agyWords(const QString &home)

@@ -17,7 +17,7 @@ std::optional<QString> scriptOverride;
 bool isScript(const QString &path)
 {
     const QFileInfo info(path);
-    return info.isFile() && info.isReadable();
+    return info.isFile() && info.isExecutable();
 }
 
 QString missingPartMessage()
@@ -72,8 +72,8 @@ QString runScript(const QStringList &arguments)
         throw ProfileError(missingPartMessage());
 
     QProcess process;
-    process.setProgram(QStringLiteral("/bin/bash"));
-    process.setArguments(QStringList{*script} + arguments);
+    process.setProgram(*script);
+    process.setArguments(arguments);
     process.setProcessEnvironment(scriptEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::MergedChannels);

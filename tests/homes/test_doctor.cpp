@@ -29,7 +29,7 @@ class TestDoctor : public QObject
         process.setWorkingDirectory(home->path());
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript(), QStringLiteral("doctor")} + arguments);
+        process.start(TemporaryHome::builtScript(), QStringList{QStringLiteral("doctor")} + arguments);
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput()};
     }
@@ -41,7 +41,7 @@ class TestDoctor : public QObject
         environment.insert(QStringLiteral("HOME"), home->path());
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home->path());
-        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        process.start(TemporaryHome::builtScript(), arguments);
         process.waitForFinished(60000);
         return process.readAllStandardError();
     }

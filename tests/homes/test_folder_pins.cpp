@@ -30,7 +30,7 @@ class TestFolderPins : public QObject
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home->at(folder));
         process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        process.start(TemporaryHome::builtScript(), arguments);
         process.waitForFinished(30000);
         return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
     }
@@ -398,7 +398,7 @@ private slots:
         for (const auto &[folder, expectedHome, keyKept] :
              {std::tuple{QStringLiteral("src/site"), work.home, false}, std::tuple{QStringLiteral("elsewhere"), home->path(), true}}) {
             process.setWorkingDirectory(home->at(folder));
-            process.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), "here", "env"});
+            process.start(TemporaryHome::builtScript(), QStringList{"here", "env"});
             QVERIFY(process.waitForFinished(30000));
             QCOMPARE(process.exitCode(), 0);
             const QByteArrayList lines = process.readAllStandardOutput().split('\n');

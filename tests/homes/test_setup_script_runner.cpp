@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <memory>
 
-// The runner's contract, shown with small stand-in scripts: how it starts bash, and how it turns
-// an exit status and output into a result or a message for the user.
+// The runner's contract, shown with small stand-in programs: how it starts the tandrel program,
+// and how it turns an exit status and output into a result or a message for the user.
 class TestSetupScriptRunner : public QObject
 {
     Q_OBJECT
@@ -17,7 +17,8 @@ class TestSetupScriptRunner : public QObject
     void useScript(const QByteArray &body)
     {
         const QString path = home->at(QStringLiteral("fixture-script"));
-        TemporaryHome::writeFile(path, "set -u\n" + body + "\n");
+        TemporaryHome::writeFile(path, "#!/bin/bash\nset -u\n" + body + "\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ProfileHome::overrideScriptPathForTesting(path);
     }
 

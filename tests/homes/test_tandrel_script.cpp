@@ -89,7 +89,7 @@ class TestTandrelScript : public QObject
         process.setProcessEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        process.start(TemporaryHome::builtScript(), arguments);
         process.waitForFinished(-1);
         return {process.exitCode(), process.readAll()};
     }
@@ -413,7 +413,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home->path());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        process.start(TemporaryHome::builtScript(), arguments);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), status);
         QCOMPARE(process.readAllStandardOutput(), out);
@@ -478,7 +478,7 @@ private slots:
         const QStringList expected = sorted(keptOutNames());
         QCOMPARE(sorted(ProfileCommand::ambientAccountVariables), expected);
 
-        QFile script(TemporaryHome::builtScript());
+        QFile script(qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/tandrel"));
         QVERIFY(script.open(QIODevice::ReadOnly));
         const QRegularExpressionMatch array =
             QRegularExpression(QStringLiteral(R"(\nreadonly ambient_account_variables=\(([^)]*)\))"))
@@ -506,7 +506,7 @@ private slots:
         environment.insert(QStringLiteral("UNRELATED_SETTING"), QStringLiteral("kept"));
         run.setProcessEnvironment(environment);
         run.setStandardErrorFile(QProcess::nullDevice());
-        run.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), "run", "work", "/usr/bin/env"});
+        run.start(TemporaryHome::builtScript(), QStringList{"run", "work", "/usr/bin/env"});
         QVERIFY(run.waitForFinished(30000));
         QCOMPARE(run.exitCode(), 0);
         const QList<QByteArray> lines = run.readAllStandardOutput().split('\n');
@@ -551,7 +551,7 @@ private slots:
         killed.setProcessEnvironment(environment);
         killed.setStandardInputFile(QProcess::nullDevice());
         killed.setProcessChannelMode(QProcess::MergedChannels);
-        killed.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), QStringLiteral("create"), QStringLiteral("work"),
+        killed.start(TemporaryHome::builtScript(), QStringList{QStringLiteral("create"), QStringLiteral("work"),
                                                    QStringLiteral("--no-alias")});
         QVERIFY(killed.waitForFinished(-1));
         QVERIFY2(killed.exitStatus() == QProcess::CrashExit, killed.readAll().constData());
@@ -626,7 +626,7 @@ private slots:
         killed.setProcessEnvironment(environment);
         killed.setStandardInputFile(QProcess::nullDevice());
         killed.setProcessChannelMode(QProcess::MergedChannels);
-        killed.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), QStringLiteral("create"), QStringLiteral("work")});
+        killed.start(TemporaryHome::builtScript(), QStringList{QStringLiteral("create"), QStringLiteral("work")});
         QVERIFY(killed.waitForFinished(-1));
         QVERIFY2(killed.exitStatus() == QProcess::CrashExit || killed.exitCode() == 128 + signal, killed.readAll().constData());
 

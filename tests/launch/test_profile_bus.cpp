@@ -167,7 +167,7 @@ class TestProfileBus : public QObject
         process.setProcessEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(QStringLiteral("/bin/bash"), QStringList{TemporaryHome::builtScript()} + arguments);
+        process.start(TemporaryHome::builtScript(), arguments);
         if (!process.waitForFinished(60000))
             return {};
         return {process.exitCode(), process.readAllStandardError(), readReport(report)};
@@ -207,7 +207,7 @@ private slots:
         for (const char *name : {"work", "client"}) {
             QProcess create;
             create.setProcessEnvironment(shellEnvironment());
-            create.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), "create", name, "--no-alias"});
+            create.start(TemporaryHome::builtScript(), QStringList{"create", name, "--no-alias"});
             QVERIFY(create.waitForFinished(60000));
             QCOMPARE(create.exitCode(), 0);
         }
@@ -287,11 +287,11 @@ private slots:
         const QString first = newReport();
         const QString second = newReport();
         environment.insert(QStringLiteral("AGY_FAKE_REPORT"), first);
-        const qint64 agy = programs.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), "agy", "work"}, environment);
+        const qint64 agy = programs.start(TemporaryHome::builtScript(), QStringList{"agy", "work"}, environment);
         QVERIFY(agy);
         environment.insert(QStringLiteral("AGY_FAKE_REPORT"), second);
-        const qint64 app = programs.start(QStringLiteral("/bin/bash"),
-                                          {TemporaryHome::builtScript(), "run", "work", FakeAgyProcesses::fixturePath()},
+        const qint64 app = programs.start(TemporaryHome::builtScript(),
+                                          QStringList{"run", "work", FakeAgyProcesses::fixturePath()},
                                           environment);
         QVERIFY(app);
 
@@ -321,7 +321,7 @@ private slots:
         QProcessEnvironment environment = shellEnvironment();
         const QString first = newReport();
         environment.insert(QStringLiteral("AGY_FAKE_REPORT"), first);
-        QVERIFY(programs.start(QStringLiteral("/bin/bash"), {TemporaryHome::builtScript(), "agy", "work"}, environment));
+        QVERIFY(programs.start(TemporaryHome::builtScript(), QStringList{"agy", "work"}, environment));
         const QList<qint64> keepers = keepersOf("work");
         QCOMPARE(keepers.size(), 1);
         QCOMPARE(::kill(pid_t(keepers.first()), SIGKILL), 0);

@@ -198,6 +198,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("#!/bin/bash\n");
         file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
         ProfileHome::overrideScriptPathForTesting(script ? std::optional(scriptPath) : std::optional(m_root.filePath("none")));
         expected.replace(QLatin1Char('@'), Terminal::shellQuoted(scriptPath));
         const QString command = Terminal::agyCommand(home, folder.isEmpty() ? std::nullopt : std::optional(folder));

@@ -154,9 +154,13 @@ private slots:
 
         const Run depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
         QCOMPARE(depends.exitCode, 0);
+        // A package named twice (once by hand, once by shlibdeps) is a fault of the build, and lintian's too.
         for (const QString &entry : QString::fromUtf8(depends.out).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            for (const QString &alternative : entry.split(QLatin1Char('|')))
-                m_depends.insert(alternative.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0));
+            for (const QString &alternative : entry.split(QLatin1Char('|'))) {
+                const QString package = alternative.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0);
+                QVERIFY2(!m_depends.contains(package), qPrintable(package + QStringLiteral(" is named twice in Depends")));
+                m_depends.insert(package);
+            }
         qInfo("Depends: %s", depends.out.trimmed().constData());
     }
 
@@ -170,6 +174,7 @@ private slots:
 
         QStringList expected{QStringLiteral("/usr/bin/tandrel"),
                              QStringLiteral("/usr/bin/tandrel-app"),
+                             QStringLiteral("/usr/libexec/tandrel/tandrel-script"),
                              QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.desktop"),
                              QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.AgyHere.desktop"),
                              QStringLiteral("/usr/share/bash-completion/completions/tandrel"),

@@ -1,0 +1,48 @@
+#include "cli/commands/command_table.h"
+
+#include "cli/commands/script_command.h"
+
+namespace {
+std::vector<std::unique_ptr<Command>> makeCommands()
+{
+    std::vector<std::unique_ptr<Command>> commands;
+    const auto script = [&commands](const char *name, const char *help, const char *usage) {
+        commands.push_back(std::make_unique<ScriptCommand>(QString::fromUtf8(name), QString::fromUtf8(help),
+                                                           QString::fromUtf8(usage)));
+    };
+    script("create", "Make ~/.tandrel/<name>, or repair it.", "tandrel create <name> [--no-alias] [--no-share]");
+    script("prepare", "Make sure the profile is ready for a launch.", "tandrel prepare <name>");
+    script("agy", "Run agy as the profile.", "tandrel agy <name> [agy arguments]");
+    script("run", "Run any program as the profile.", "tandrel run <name> <program> [arguments]");
+    script("list", "Show the profiles.", "tandrel list");
+    script("pin", "Pin a folder to a profile.", "tandrel pin <name> [folder]");
+    script("unpin", "Take a folder's pin away.", "tandrel unpin [folder]");
+    script("pins", "Show every pin.", "tandrel pins");
+    script("which", "Show the profile that serves a folder.", "tandrel which [folder]");
+    script("follow", "Whether plain agy follows the pins.", "tandrel follow [on|off]");
+    script("prompt", "Show the profile of the current folder.", "tandrel prompt");
+    script("here", "Run a program as the profile of the current folder.", "tandrel here <program> [arguments]");
+    script("doctor", "Check every profile (or one).", "tandrel doctor [name] [--json]");
+    script("help", "Show this help.", "tandrel help");
+    script("version", "Show the version.", "tandrel version");
+    return commands;
+}
+}
+
+namespace CommandTable {
+
+const std::vector<std::unique_ptr<Command>> &commands()
+{
+    static const std::vector<std::unique_ptr<Command>> table = makeCommands();
+    return table;
+}
+
+Command *find(const QString &name)
+{
+    for (const std::unique_ptr<Command> &command : commands())
+        if (command->name() == name)
+            return command.get();
+    return nullptr;
+}
+
+}
