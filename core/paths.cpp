@@ -57,6 +57,12 @@ void overrideRealHomeForTesting(const QString &home)
     cachedHome = cleaned(home);
 }
 
+void useRealHome(const QString &home)
+{
+    QMutexLocker lock(&homeMutex);
+    cachedHome = cleaned(home);
+}
+
 QString inRealHome(const QString &relative)
 {
     return cleaned(realHome() + QLatin1Char('/') + relative);

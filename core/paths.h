@@ -12,6 +12,9 @@ QString inRealHome(const QString &relative);
 
 // Test-only seam: in-process tests point the whole application at a temporary home.
 void overrideRealHomeForTesting(const QString &home);
+// The tandrel command takes the user's home from HOME, as the user's shell gives it (see
+// CommandHome); the app keeps the account's.
+void useRealHome(const QString &home);
 
 // Where the profiles file lives; created on each call, failures ignored.
 QString supportFolder();

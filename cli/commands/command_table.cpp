@@ -1,6 +1,13 @@
 #include "cli/commands/command_table.h"
 
+#include "cli/commands/follow_command.h"
+#include "cli/commands/here_command.h"
+#include "cli/commands/pin_command.h"
+#include "cli/commands/pins_command.h"
+#include "cli/commands/prompt_command.h"
 #include "cli/commands/script_command.h"
+#include "cli/commands/unpin_command.h"
+#include "cli/commands/which_command.h"
 
 namespace {
 std::vector<std::unique_ptr<Command>> makeCommands()
@@ -15,13 +22,13 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     script("agy", "Run agy as the profile.", "tandrel agy <name> [agy arguments]");
     script("run", "Run any program as the profile.", "tandrel run <name> <program> [arguments]");
     script("list", "Show the profiles.", "tandrel list");
-    script("pin", "Pin a folder to a profile.", "tandrel pin <name> [folder]");
-    script("unpin", "Take a folder's pin away.", "tandrel unpin [folder]");
-    script("pins", "Show every pin.", "tandrel pins");
-    script("which", "Show the profile that serves a folder.", "tandrel which [folder]");
-    script("follow", "Whether plain agy follows the pins.", "tandrel follow [on|off]");
-    script("prompt", "Show the profile of the current folder.", "tandrel prompt");
-    script("here", "Run a program as the profile of the current folder.", "tandrel here <program> [arguments]");
+    commands.push_back(std::make_unique<PinCommand>());
+    commands.push_back(std::make_unique<UnpinCommand>());
+    commands.push_back(std::make_unique<PinsCommand>());
+    commands.push_back(std::make_unique<WhichCommand>());
+    commands.push_back(std::make_unique<FollowCommand>());
+    commands.push_back(std::make_unique<PromptCommand>());
+    commands.push_back(std::make_unique<HereCommand>());
     script("doctor", "Check every profile (or one).", "tandrel doctor [name] [--json]");
     script("help", "Show this help.", "tandrel help");
     script("version", "Show the version.", "tandrel version");
