@@ -214,7 +214,7 @@ int watch(ProfileStore &store, bool asJson)
     // The app's cycle: profiles and running state every fast tick, sign-in every slow one,
     // and on the tick a profile appears, so it does not wait a slow cycle unread.
     QTimer fast;
-    fast.setInterval(ProfileStore::timing().fast);
+    fast.setInterval(store.timing().fast);
     QSet<QUuid> seen;
     for (const Profile &p : store.profiles())
         seen.insert(p.id);
@@ -228,7 +228,7 @@ int watch(ProfileStore &store, bool asJson)
             store.refreshAuth();
     });
     QTimer slow;
-    slow.setInterval(ProfileStore::timing().slow);
+    slow.setInterval(store.timing().slow);
     QObject::connect(&slow, &QTimer::timeout, &store, &ProfileStore::refreshAuth);
 
     show();

@@ -1,5 +1,7 @@
 #include "core/profiles_file.h"
 
+#include "core/outside_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +10,6 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,19 +223,10 @@ std::optional<QList<Profile>> decodeProfiles(const QByteArray &bytes)
 
 ReadResult read(const QString &filePath)
 {
-    // Opened without blocking and read only when it is a regular file: a FIFO, socket or
-    // device in its place would otherwise hold every run in open() or read() for good.
-    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return {errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::unreadable, {}};
-    QFile file;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {ReadStatus::unreadable, {}};
-    }
-    const auto decoded = decodeProfiles(file.readAll());
+    const OutsideFile::Read file = OutsideFile::read(filePath, OutsideFile::largeFileCap);
+    if (file.status == OutsideFile::Status::missing)
+        return {ReadStatus::missing, {}};
+    const auto decoded = file.ok() ? decodeProfiles(file.bytes) : std::nullopt;
     if (!decoded)
         return {ReadStatus::unreadable, {}};
     return {ReadStatus::ok, *decoded};
@@ -246,6 +237,12 @@ bool write(const QString &filePath, const QList<Profile> &profiles)
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Private whatever the old file's mode or the umask: it names every profile's home, and a
+    // home of 0755 would show it to every local account.
+    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        file.cancelWriting();
+        return false;
+    }
     const QByteArray bytes = encodeProfiles(profiles);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -1,5 +1,6 @@
 #include "homes/shell_shortcut.h"
 
+#include "core/outside_file.h"
 #include "core/paths.h"
 #include "homes/login_shell.h"
 #include "homes/profile_command.h"
@@ -26,16 +27,14 @@ QString fishFunctionPath(const QString &name)
     return Paths::realHome() + QStringLiteral("/.config/fish/functions/agy-") + name + QStringLiteral(".fish");
 }
 
-// The file's bytes when it can be read and is UTF-8 throughout. The text is then worked on as
-// bytes, so whatever we do not change comes back byte for byte.
+// The file's bytes when it is a regular file that can be read and is UTF-8 throughout. The text
+// is then worked on as bytes, so whatever we do not change comes back byte for byte.
 std::optional<QByteArray> readUtf8(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const OutsideFile::Read file = OutsideFile::read(path, OutsideFile::largeFileCap);
+    if (!file.ok())
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    const QByteArray &bytes = file.bytes;
     QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = strict.decode(bytes);
     Q_UNUSED(decoded)

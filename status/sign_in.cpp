@@ -1,6 +1,7 @@
 // Reading and blanking a profile's stored sign-in on disk and in its keychain.
 #include "status/sign_in.h"
 
+#include "core/outside_file.h"
 #include "core/paths.h"
 #include "platform/keychain.h"
 
@@ -31,10 +32,11 @@ QStringList blankArguments(const QString &keychain)
 QString tokenFileText(const QString &home)
 {
     for (const QString &path : SignIn::tokenFilePaths(home)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        // A FIFO or a link to a device in a token file's place reads as no sign-in, promptly.
+        const OutsideFile::Read file = OutsideFile::read(path, OutsideFile::smallFileCap);
+        if (!file.ok())
             continue;
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString text = QString::fromUtf8(file.bytes);
         if (!text.trimmed().isEmpty())
             return text;
     }
@@ -46,6 +48,9 @@ void removeOrBlank(const QString &path)
     if (QFile::remove(path) || !QFileInfo::exists(path))
         return;
     // A file in a folder we may not change can still be emptied; the readers skip it then.
+    // Only a regular file: opening a FIFO for writing would wait for a reader.
+    if (!QFileInfo(path).isFile())
+        return;
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.close();

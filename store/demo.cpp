@@ -2,7 +2,6 @@
 // recordings. Nothing is read from or written to disk.
 #include "core/paths.h"
 #include "store/demo.h"
-#include "store/profile_store.h"
 
 namespace {
 
@@ -51,51 +50,38 @@ QList<Profile> demoProfiles(const StartOptions::Demo &scene)
     };
 }
 
-// The sample profiles' live state, selection and windows.
-void ProfileStore::applyDemo()
+std::optional<DemoState> demoState(const QList<Profile> &list, const StartOptions::Demo &scene)
 {
-    const QString home = Paths::realHome();
-    const bool longName = m_demoScene.longName;
-    const QList<Profile> list = m_profiles;
     if (list.size() < 5)
-        return;
-    setAuth({
+        return std::nullopt;
+    const QString home = Paths::realHome();
+    DemoState state;
+    state.auth = {
         {list[0].id, signedIn(QStringLiteral("alex.rivera@northwind.dev"), QStringLiteral("Gemini Enterprise"))},
         {list[1].id, signedIn(QStringLiteral("alex.rivera@gmail.com"), QStringLiteral("Google AI Pro"))},
         {list[2].id, signedIn(QStringLiteral("alex@acme-robotics.com"), QStringLiteral("Google AI Ultra"))},
         {list[3].id, signedIn(QStringLiteral("lexi.codes@gmail.com"), QStringLiteral("Free"))},
         {list[4].id, AgyAuth{}},
-    });
-    setSessions({{Paths::standardizedPath(list[0].home), 2}, {Paths::standardizedPath(list[2].home), 1}});
-    setSessionDetails({
+    };
+    // The one mistake profiles are there to prevent, for the look of its note.
+    if (scene.sameAccount)
+        state.auth[list[4].id] = signedIn(QStringLiteral("alex.rivera@northwind.dev"), QStringLiteral("Gemini Enterprise"));
+    state.sessions.counts = {{Paths::standardizedPath(list[0].home), 2}, {Paths::standardizedPath(list[2].home), 1}};
+    state.sessions.sessions = {
         {Paths::standardizedPath(list[0].home),
          {session(48213, home + QStringLiteral("/src/northwind/billing-api"), 134),
           session(51877, home + QStringLiteral("/src/northwind/web"), 22)}},
         {Paths::standardizedPath(list[2].home), {session(50342, home + QStringLiteral("/work/acme/firmware"), 61)}},
-    });
-    setPins({{list[0].id, home + QStringLiteral("/src/northwind")}, {list[0].id, home + QStringLiteral("/src/invoices")},
-             {list[2].id, home + QStringLiteral("/work/acme")}},
-            {});
-    // The one mistake profiles are there to prevent, for the look of its note.
-    if (m_demoScene.sameAccount)
-        m_auth[list[4].id] = signedIn(QStringLiteral("alex.rivera@northwind.dev"), QStringLiteral("Gemini Enterprise"));
-    setDesktopOpen({list[0].id, list[1].id});
-    setDesktopInstalled(true);
-    setSelection(longName ? list[2].id : list[0].id);
-
-    if (m_demoScene.select) {
+    };
+    state.pins = {{list[0].id, home + QStringLiteral("/src/northwind")}, {list[0].id, home + QStringLiteral("/src/invoices")},
+                  {list[2].id, home + QStringLiteral("/work/acme")}};
+    state.desktopOpen = {list[0].id, list[1].id};
+    state.selection = scene.longName ? list[2].id : list[0].id;
+    if (scene.select)
         for (const Profile &p : list)
-            if (p.name == *m_demoScene.select) {
-                setSelection(p.id);
+            if (p.name == *scene.select) {
+                state.selection = p.id;
                 break;
             }
-    }
-    if (m_demoScene.newProfile) {
-        m_demoPrefill = QStringLiteral("Client");
-        emit demoPrefillChanged();
-        setShowNewProfile(true);
-    }
-    // The scene's bar is a look, not the user's choice: shown, never stored.
-    m_floatingBarHorizontal = m_demoScene.barHorizontal;
-    m_floatingBar = m_demoScene.bar || m_floatingBarHorizontal;
+    return state;
 }

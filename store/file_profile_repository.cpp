@@ -4,6 +4,7 @@
 #include "core/profiles_file.h"
 #include "core/prompt_table.h"
 #include "homes/profile_home.h"
+#include "homes/shell_shortcut.h"
 #include "store/background_task.h"
 #include "store/store_forgotten_homes.h"
 
@@ -118,5 +119,10 @@ void FileProfileRepository::remember(const QString &home)
 bool FileProfileRepository::moveToTrash(const QString &home)
 {
     ProfileHome::moveToTrash(home);
+    // The shortcuts are named after the folder and lead into it: they go with it.
+    const QString folderName = QFileInfo(Paths::standardizedPath(home)).fileName();
+    ShellShortcut::removeZshAlias(folderName);
+    ShellShortcut::removeBashAlias(folderName);
+    ShellShortcut::removeFishFunction(folderName);
     return true;
 }

@@ -9,7 +9,6 @@
 class InertLauncher : public Launcher
 {
 public:
-    bool looksAtRunning() const override { return false; }
     void launch(const Profile &, AntigravityDesktop::Kind) const override {}
     void openAgy(const Profile &, const QString &, TerminalApp, const QString &) const override {}
     void signOut(const QString &) const override {}
@@ -25,7 +24,6 @@ public:
         return {QStringLiteral("GEMINI.md"), QStringLiteral("skills"), QStringLiteral("mcp_config.json"),
                 QStringLiteral("plugins"), QStringLiteral("hooks.json")};
     }
-    QList<PinsFile::Pin> readPins() const override { return {}; }
     bool opensAtLogin() const override { return false; }
     bool setOpensAtLogin(bool) const override { return true; }
 

@@ -9,16 +9,13 @@
 
 // Everything the store starts or changes outside itself: the programs, a terminal with agy, a
 // sign-out, the shared links, the folder pins (through the setup script) and the at-login entry.
+// What it only looks at is the scanner's.
 // Chosen once at start-up; the store never asks which one it has. Methods marked "blocking" run on
 // worker threads and throw ProfileError (or any exception) when they fail.
 class Launcher
 {
 public:
     virtual ~Launcher() = default;
-
-    // Whether there is anything running to look at: the scans, their cycle and the pins file are
-    // read only then, so that what the store was given is not replaced by what the disk says.
-    virtual bool looksAtRunning() const = 0;
 
     // Blocking.
     virtual void launch(const Profile &profile, AntigravityDesktop::Kind kind) const = 0;
@@ -36,7 +33,6 @@ public:
     virtual void quit(const Profile &profile, AntigravityDesktop::Kind kind) const = 0;
     virtual void linkShared(const QString &home) const = 0;
     virtual QStringList sharedItems(const QString &home) const = 0;
-    virtual QList<PinsFile::Pin> readPins() const = 0;
     virtual bool opensAtLogin() const = 0;
     // False when the entry could not be written; it is then as it was.
     virtual bool setOpensAtLogin(bool on) const = 0;

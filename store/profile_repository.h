@@ -45,7 +45,8 @@ public:
     // A removed profile's home is not taken in again as found; one made anew is.
     virtual void forget(const QString &home) = 0;
     virtual void remember(const QString &home) = 0;
-    // Moves a removed profile's home to the Trash; false when there was none to move. Throws
-    // ProfileError when it cannot.
+    // Moves a removed profile's home to the Trash, and takes out the shell shortcuts that led
+    // into it; false when there was none to move. Throws ProfileError when it cannot (the
+    // shortcuts then stay).
     virtual bool moveToTrash(const QString &home) = 0;
 };

@@ -30,17 +30,6 @@ struct NewProfile {
     bool zshAlias = true;
 };
 
-// The store's fixed delays, in milliseconds. Only tests change them.
-struct StoreTiming {
-    int fast = 2500;          // running-state scan
-    int slow = 30000;         // sign-in scan and the usage statistics' daily chance
-    int soon = 1500;          // running scan after asking an app to quit
-    int afterLaunch = 2000;   // follow-up scan after opening something
-    int signInPoll = 4000;    // sign-in watch after a launch
-    int signInPolls = 60;
-    int rootSettle = 500;     // quiet time after the profiles root changed, before it is read again
-};
-
 // The application's one model object: the profiles, their live state, the selection,
 // the last failure and the user's preferences. Lives on the main thread; every setter
 // compares first and notifies only on change.
@@ -163,8 +152,6 @@ public:
     void followPins(bool on, std::function<void(const QString &failure)> done);
     // The pins file as it is now (the running scan reads it too).
     void readPinsNow();
-    // The pinned folders that are no longer there (read off the main thread by the scan).
-    static QSet<QString> goneFolders(const QList<PinsFile::Pin> &pins);
 
     // Opening. `outcome` hears what became of this one opening (nothing when it succeeded,
     // the reason when it failed), just before openFinished names the profile.
@@ -181,12 +168,8 @@ public:
     void markLaunched(Profile profile);
     void waitForSignIn(Profile profile);
 
-    static StoreTiming timing();
-    static void setTimingForTesting(const StoreTiming &timing);
-    // Reads each sign-in in place of the real reader (on the scan's thread), so a test can
-    // hold one scan back while a later one ends; an empty function restores the real one.
-    using SignInReader = std::function<AgyAuth(const QString &home, bool isMain)>;
-    static void setSignInReaderForTesting(SignInReader reader);
+    // The delays it was made with.
+    const StoreTiming &timing() const { return m_timing; }
     // Headless readers: one sign-in and one running scan, applied before returning.
     void scanNow();
 
@@ -272,8 +255,8 @@ private:
         QStringList pinnedFolders;
     };
     static QString dropPins(const Removal &removal, const Launcher &launcher, ProfileRepository &repository);
-    // The steps of a removal after the folder is dealt with; trashed: its folder went.
-    void finishRemoval(const Profile &profile, bool trashed);
+    // The steps of a removal after its pins and folder (with its shortcuts) are dealt with.
+    void finishRemoval(const Profile &profile);
 
     static QString defaultTerminal();
     void refreshInstalledFlags();
@@ -337,7 +320,9 @@ private:
     ScanOrder m_runningScans;
     ScanOrder m_authScans;
     std::shared_ptr<const Launcher> m_launcher;
+    std::shared_ptr<const Scanner> m_scanner;
     std::shared_ptr<ProfileRepository> m_repository;
+    StoreTiming m_timing;
     bool m_demo = false;
     QString m_demoPrefill;
     Mode m_mode = Mode::normal;

@@ -50,7 +50,7 @@ void ProfileStore::afterOpened(const Profile &profile, const OpenOutcome &outcom
     if (outcome)
         outcome(std::nullopt);
     emit openFinished(profile.id, true);
-    QTimer::singleShot(timing().afterLaunch, this, [this, profile] {
+    QTimer::singleShot(m_timing.afterLaunch, this, [this, profile] {
         refreshRunning();
         waitForSignIn(profile);
     });
@@ -96,7 +96,7 @@ void ProfileStore::quitApp(const Profile &profile)
 
 void ProfileStore::waitForSignIn(Profile profile)
 {
-    if (!m_launcher->looksAtRunning())
+    if (!m_scanner->looksAtRunning())
         return;
     const QUuid id = profile.id;
     if (m_auth.contains(id) && m_auth.value(id).loggedIn)
@@ -104,13 +104,13 @@ void ProfileStore::waitForSignIn(Profile profile)
     auto *watch = new QTimer(this);
     // Polls land on the 4-second mark: a coarse timer may drift by up to 5 %.
     watch->setTimerType(Qt::PreciseTimer);
-    watch->setInterval(timing().signInPoll);
+    watch->setInterval(m_timing.signInPoll);
     auto polls = std::make_shared<int>(0);
     connect(watch, &QTimer::timeout, this, [this, watch, polls, id] {
         refreshAuth();
         ++*polls;
         const bool signedIn = m_auth.contains(id) && m_auth.value(id).loggedIn;
-        if (signedIn || *polls >= timing().signInPolls) {
+        if (signedIn || *polls >= m_timing.signInPolls) {
             watch->stop();
             watch->deleteLater();
         }

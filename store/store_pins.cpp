@@ -22,15 +22,6 @@ QString runPinCommand(const Launcher &launcher, const QStringList &arguments)
 
 }
 
-QSet<QString> ProfileStore::goneFolders(const QList<PinsFile::Pin> &pins)
-{
-    QSet<QString> gone;
-    for (const PinsFile::Pin &pin : pins)
-        if (!QFileInfo(pin.folder).isDir())
-            gone.insert(pin.folder);
-    return gone;
-}
-
 void ProfileStore::setPins(const QList<PinsFile::Pin> &pins, const QSet<QString> &goneFolders)
 {
     if (m_pins == pins && m_goneFolders == goneFolders)
@@ -44,10 +35,10 @@ void ProfileStore::setPins(const QList<PinsFile::Pin> &pins, const QSet<QString>
 
 void ProfileStore::readPinsNow()
 {
-    if (!m_launcher->looksAtRunning())
+    if (!m_scanner->looksAtRunning())
         return;
-    const QList<PinsFile::Pin> pins = m_launcher->readPins();
-    setPins(pins, goneFolders(pins));
+    const QList<PinsFile::Pin> pins = m_scanner->pins();
+    setPins(pins, m_scanner->goneFolders(pins));
 }
 
 void ProfileStore::changePins(const QString &folder, const QStringList &arguments)

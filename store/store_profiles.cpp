@@ -5,8 +5,6 @@
 #include "core/profile_error.h"
 #include "core/profile_name.h"
 #include "store/profile_store.h"
-#include "homes/profile_home.h"
-#include "homes/shell_shortcut.h"
 
 #include <QFileInfo>
 #include "store/background_task.h"
@@ -94,44 +92,37 @@ void ProfileStore::remove(Profile profile, bool moveToTrash)
     const bool trash = moveToTrash;
 
     // Pins name the profile by id: they go with it, through the script that owns them.
-    const QStringList pinned = PinsFile::foldersOf(m_launcher->readPins(), profile.id);
+    const QStringList pinned = PinsFile::foldersOf(m_scanner->pins(), profile.id);
     if (!pinned.isEmpty()) {
         const Removal removal{profile.id, profile.name, profile.home, trash, pinned};
         runInBackground(this, [removal, launcher = m_launcher, repository = m_repository] {
             return dropPins(removal, *launcher, *repository);
-        }, [this, profile, trash](const QString &failure) {
+        }, [this, profile](const QString &failure) {
             readPinsNow();
             if (!failure.isEmpty()) {
                 // Nothing of the removal happened, so the user can try again.
                 setError(failure);
                 return;
             }
-            finishRemoval(profile, trash);
+            finishRemoval(profile);
         });
         return;
     }
 
-    bool trashed = false;
     if (trash) {
         try {
-            trashed = m_repository->moveToTrash(profile.home);
+            m_repository->moveToTrash(profile.home);
         } catch (const ProfileError &failure) {
             // Nothing else of the removal happens, so the user can try again.
             setError(failure.description());
             return;
         }
     }
-    finishRemoval(profile, trashed);
+    finishRemoval(profile);
 }
 
-void ProfileStore::finishRemoval(const Profile &profile, bool trashed)
+void ProfileStore::finishRemoval(const Profile &profile)
 {
-    if (trashed) {
-        const QString folderName = QFileInfo(Paths::standardizedPath(profile.home)).fileName();
-        ShellShortcut::removeZshAlias(folderName);
-        ShellShortcut::removeBashAlias(folderName);
-        ShellShortcut::removeFishFunction(folderName);
-    }
     // Counted once nothing can stop the removal: a failed move is tried again, and counts then.
     emit profileRemoved(profile.id);
 

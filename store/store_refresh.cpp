@@ -2,21 +2,14 @@
 // start. Scans work on copies taken on the main thread and hand plain values back; results
 // are applied only when they differ, so views re-render only on change.
 #include "core/paths.h"
-#include "store/profile_store.h"
 #include "homes/profile_home.h"
-#include "launch/antigravity_desktop.h"
-#include "status/session_scan.h"
-#include "status/sign_in.h"
-
 #include "store/background_task.h"
+#include "store/profile_store.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
 namespace {
-
-StoreTiming currentTiming;
-ProfileStore::SignInReader signInReader;
 
 struct RunningInput {
     QUuid id;
@@ -51,25 +44,25 @@ QList<RunningInput> runningInputs(const QList<Profile> &profiles)
     return inputs;
 }
 
-RunningResult scanRunning(const QList<RunningInput> &inputs)
+RunningResult scanRunning(const Scanner &scanner, const QList<RunningInput> &inputs)
 {
     using AntigravityDesktop::Kind;
     RunningResult result;
-    result.sessions = SessionScan::agySessionsWithDetail();
-    result.desktopInstalled = AntigravityDesktop::isInstalled(Kind::app);
-    result.ideInstalled = AntigravityDesktop::isInstalled(Kind::ide);
+    result.sessions = scanner.sessions();
+    result.desktopInstalled = scanner.installed(Kind::app);
+    result.ideInstalled = scanner.installed(Kind::ide);
     // A program that is not installed is never recognised as open: its profiles' data folders
     // need no look, which for many profiles is most of a cycle's file checks.
     if (result.desktopInstalled)
         for (const RunningInput &input : inputs)
-            if (AntigravityDesktop::runningApp(input.desktopFolder, Kind::app))
+            if (scanner.runs(input.desktopFolder, Kind::app))
                 result.desktopOpen.insert(input.id);
     if (result.ideInstalled)
         for (const RunningInput &input : inputs)
-            if (AntigravityDesktop::runningApp(input.ideFolder, Kind::ide))
+            if (scanner.runs(input.ideFolder, Kind::ide))
                 result.ideOpen.insert(input.id);
-    result.pins = PinsFile::read();
-    result.goneFolders = ProfileStore::goneFolders(result.pins);
+    result.pins = scanner.pins();
+    result.goneFolders = scanner.goneFolders(result.pins);
     return result;
 }
 
@@ -86,39 +79,35 @@ struct AuthResult {
     bool mainKeyringLocked = false;
 };
 
-AuthResult scanAuth(const QList<AuthInput> &inputs)
+AuthResult scanAuth(const Scanner &scanner, const QList<AuthInput> &inputs)
 {
     AuthResult result;
     for (const AuthInput &input : inputs) {
         // Not read yet, rather than a guess from elsewhere, until the user unlocks the keyring.
-        if (input.isMain && SignIn::mainSignInLocked()) {
+        if (input.isMain && scanner.mainSignInLocked()) {
             result.mainKeyringLocked = true;
             continue;
         }
-        result.auth.insert(input.id, signInReader ? signInReader(input.home, input.isMain) : SignIn::read(input.home, input.isMain));
+        result.auth.insert(input.id, scanner.signIn(input.home, input.isMain));
     }
     return result;
 }
 
 }
 
-StoreTiming ProfileStore::timing() { return currentTiming; }
-void ProfileStore::setTimingForTesting(const StoreTiming &timing) { currentTiming = timing; }
-void ProfileStore::setSignInReaderForTesting(SignInReader reader) { signInReader = std::move(reader); }
-
 void ProfileStore::refreshInstalledFlags()
 {
-    m_desktopInstalled = AntigravityDesktop::isInstalled(AntigravityDesktop::Kind::app);
-    m_ideInstalled = AntigravityDesktop::isInstalled(AntigravityDesktop::Kind::ide);
+    m_desktopInstalled = m_scanner->installed(AntigravityDesktop::Kind::app);
+    m_ideInstalled = m_scanner->installed(AntigravityDesktop::Kind::ide);
 }
 
 void ProfileStore::refreshRunning()
 {
-    if (!m_launcher->looksAtRunning())
+    if (!m_scanner->looksAtRunning())
         return;
     const QList<RunningInput> inputs = runningInputs(m_profiles);
     const quint64 scan = m_runningScans.start();
-    runInBackground(this, [inputs] { return scanRunning(inputs); },
+    runInBackground(this, [scanner = m_scanner, inputs] { return scanRunning(*scanner, inputs); },
                     [this, scan](const RunningResult &result) {
                         if (!m_runningScans.takes(scan))
                             return;
@@ -132,11 +121,11 @@ void ProfileStore::refreshRunning()
 
 void ProfileStore::refreshAuth()
 {
-    if (!m_launcher->looksAtRunning())
+    if (!m_scanner->looksAtRunning())
         return;
     const QList<AuthInput> inputs = authInputs(m_profiles);
     const quint64 scan = m_authScans.start();
-    runInBackground(this, [inputs] { return scanAuth(inputs); },
+    runInBackground(this, [scanner = m_scanner, inputs] { return scanAuth(*scanner, inputs); },
                     [this, scan](const AuthResult &result) {
                         if (!m_authScans.takes(scan))
                             return;
@@ -147,12 +136,12 @@ void ProfileStore::refreshAuth()
 
 void ProfileStore::refreshRunningSoon()
 {
-    QTimer::singleShot(currentTiming.soon, this, [this] { refreshRunning(); });
+    QTimer::singleShot(m_timing.soon, this, [this] { refreshRunning(); });
 }
 
 void ProfileStore::refresh()
 {
-    if (!m_launcher->looksAtRunning())
+    if (!m_scanner->looksAtRunning())
         return;
     load();
     refreshRunning();
@@ -161,16 +150,16 @@ void ProfileStore::refresh()
 
 void ProfileStore::scanNow()
 {
-    if (!m_launcher->looksAtRunning())
+    if (!m_scanner->looksAtRunning())
         return;
     m_runningScans.takes(m_runningScans.start());
-    const RunningResult running = scanRunning(runningInputs(m_profiles));
+    const RunningResult running = scanRunning(*m_scanner, runningInputs(m_profiles));
     setPins(running.pins, running.goneFolders);
     setRunning(running.sessions, running.desktopOpen, running.ideOpen);
     setDesktopInstalled(running.desktopInstalled);
     setIdeInstalled(running.ideInstalled);
     m_authScans.takes(m_authScans.start());
-    const AuthResult result = scanAuth(authInputs(m_profiles));
+    const AuthResult result = scanAuth(*m_scanner, authInputs(m_profiles));
     setAuth(result.auth, result.mainKeyringLocked);
 }
 
@@ -178,12 +167,12 @@ void ProfileStore::scheduleTimers()
 {
     // Children of the store: they stop with it, and their callbacks never outlive it.
     m_timer = new QTimer(this);
-    m_timer->setInterval(currentTiming.fast);
+    m_timer->setInterval(m_timing.fast);
     connect(m_timer, &QTimer::timeout, this, &ProfileStore::refreshRunning);
     m_timer->start();
 
     m_slowTimer = new QTimer(this);
-    m_slowTimer->setInterval(currentTiming.slow);
+    m_slowTimer->setInterval(m_timing.slow);
     connect(m_slowTimer, &QTimer::timeout, this, [this] {
         refreshAuth();
         emit slowCycle();
@@ -201,7 +190,7 @@ void ProfileStore::followProfilesRoot()
         m_rootWatcher = new QFileSystemWatcher(this);
         m_rootSettle = new QTimer(this);
         m_rootSettle->setSingleShot(true);
-        m_rootSettle->setInterval(currentTiming.rootSettle);
+        m_rootSettle->setInterval(m_timing.rootSettle);
         // A new home arrives in several steps (staging folder, rename, lock file): read once
         // they settle. While the root is missing its parent is watched, to see it made.
         connect(m_rootWatcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {

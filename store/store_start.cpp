@@ -1,5 +1,6 @@
 // How a store starts: its preferences, then the profiles and the refresh cycle its mode asks for,
 // then for a demo run the sample scene's look.
+#include "store/demo.h"
 #include "store/profile_store.h"
 
 ProfileStore::ProfileStore(const StartOptions &options, Mode mode, QObject *parent)
@@ -10,7 +11,9 @@ ProfileStore::ProfileStore(const StartOptions &options, Mode mode, QObject *pare
 ProfileStore::ProfileStore(const StartOptions &options, StoreParts parts, Mode mode, QObject *parent)
     : QObject(parent)
     , m_launcher(std::move(parts.launcher))
+    , m_scanner(std::move(parts.scanner))
     , m_repository(std::move(parts.profiles))
+    , m_timing(parts.timing)
     , m_demo(options.demo.on)
     , m_mode(mode)
     , m_demoScene(options.demo)
@@ -30,7 +33,7 @@ void ProfileStore::start()
     }
     load();
     // With nothing running to look at there is nothing to follow either.
-    if (m_mode == Mode::headless || !m_launcher->looksAtRunning())
+    if (m_mode == Mode::headless || !m_scanner->looksAtRunning())
         return;
     scheduleTimers();
     if (m_mode != Mode::firstScansHeld)
@@ -46,4 +49,25 @@ void ProfileStore::startScans()
     refreshAuth();
     // After the constructor, so that whoever follows the store has connected by then.
     QTimer::singleShot(0, this, &ProfileStore::slowCycle);
+}
+
+// The sample scene: its live state, selection and windows.
+void ProfileStore::applyDemo()
+{
+    const std::optional<DemoState> scene = demoState(m_profiles, m_demoScene);
+    if (!scene)
+        return;
+    setAuth(scene->auth);
+    setRunning(scene->sessions, scene->desktopOpen, {});
+    setPins(scene->pins, {});
+    setDesktopInstalled(true);
+    setSelection(scene->selection);
+    if (m_demoScene.newProfile) {
+        m_demoPrefill = QStringLiteral("Client");
+        emit demoPrefillChanged();
+        setShowNewProfile(true);
+    }
+    // The scene's bar is a look, not the user's choice: shown, never stored.
+    m_floatingBarHorizontal = m_demoScene.barHorizontal;
+    m_floatingBar = m_demoScene.bar || m_floatingBarHorizontal;
 }

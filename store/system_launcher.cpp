@@ -53,11 +53,6 @@ QStringList SystemLauncher::sharedItems(const QString &home) const
     return ProfileHome::sharedItems(home);
 }
 
-QList<PinsFile::Pin> SystemLauncher::readPins() const
-{
-    return PinsFile::read();
-}
-
 bool SystemLauncher::opensAtLogin() const
 {
     return Autostart::isEnabled();

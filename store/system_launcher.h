@@ -6,7 +6,6 @@
 class SystemLauncher : public Launcher
 {
 public:
-    bool looksAtRunning() const override { return true; }
     void launch(const Profile &profile, AntigravityDesktop::Kind kind) const override;
     void openAgy(const Profile &profile, const QString &command, TerminalApp terminal,
                  const QString &title) const override;
@@ -17,7 +16,6 @@ public:
     void quit(const Profile &profile, AntigravityDesktop::Kind kind) const override;
     void linkShared(const QString &home) const override;
     QStringList sharedItems(const QString &home) const override;
-    QList<PinsFile::Pin> readPins() const override;
     bool opensAtLogin() const override;
     bool setOpensAtLogin(bool on) const override;
 };

@@ -1,6 +1,7 @@
 #include "platform/autostart.h"
 
 #include "build_settings.h"
+#include "core/outside_file.h"
 #include "core/paths.h"
 #include "platform/desktop_entries.h"
 
@@ -15,12 +16,12 @@ const QString entryId = QString::fromLatin1(BuildSettings::appId);
 
 bool switchedOff(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const OutsideFile::Read file = OutsideFile::read(path, OutsideFile::smallFileCap);
+    if (!file.ok())
         return true;
     bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &rawLine : file.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;

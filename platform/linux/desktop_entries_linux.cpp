@@ -1,5 +1,6 @@
 #include "platform/desktop_entries.h"
 
+#include "core/outside_file.h"
 #include "core/paths.h"
 #include "platform/executable_search.h"
 
@@ -11,10 +12,10 @@ namespace {
 
 std::optional<DesktopEntries::Entry> readEntry(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const OutsideFile::Read file = OutsideFile::read(path, OutsideFile::smallFileCap);
+    if (!file.ok())
         return std::nullopt;
-    return DesktopEntries::parseEntry(file.readAll());
+    return DesktopEntries::parseEntry(file.bytes);
 }
 
 // The general escapes of a string value (\s \n \t \r \\), undone before the Exec quoting.

@@ -1,5 +1,7 @@
 #include "platform/linux/keychain_file_store.h"
 
+#include "core/outside_file.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,11 +19,11 @@ const QString passwordKey = QStringLiteral("password");
 // The whole file as an object holding an "items" array; nothing when it is anything else.
 std::optional<QJsonObject> load(const QString &file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    const OutsideFile::Read in = OutsideFile::read(file, OutsideFile::smallFileCap);
+    if (!in.ok())
         return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(in.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(in.bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject root = document.object();

@@ -77,6 +77,28 @@ private slots:
         QVERIFY(table.out.contains("NAME"));
     }
 
+    // A FIFO and a link to /dev/zero where the sign-ins are kept: --status answers at once,
+    // signed out, instead of waiting for a writer for good or reading until memory runs out.
+    void statusAnswersWithHostileTokenFiles()
+    {
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        const auto made = user.run(m_script, {QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")});
+        QVERIFY2(made.exitCode == 0, made.out + made.err);
+        const auto planted = user.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(
+            "for h in ~ ~/.tandrel/work; do mkdir -p $h/.gemini/antigravity-cli"
+            " && mkfifo $h/.gemini/antigravity-cli/antigravity-oauth-token"
+            " && ln -s /dev/zero $h/.gemini/jetski-standalone-oauth-token || exit 1; done")});
+        QVERIFY2(planted.exitCode == 0, planted.err);
+
+        const auto status = user.run(m_app, {QStringLiteral("--status"), QStringLiteral("--json")}, 20000);
+        QVERIFY2(status.exitCode == 0, status.err);
+        const QJsonArray profiles = parse(status.out).value(QStringLiteral("profiles")).toArray();
+        QCOMPARE(profiles.size(), 2);
+        for (const QJsonValue &profile : profiles)
+            QCOMPARE(profile.toObject().value(QStringLiteral("signedIn")).toBool(true), false);
+    }
+
     // useradd -d /tmp/x-home/ keeps the slash in the account database: every path still
     // comes out in the one form paths are compared in.
     void profileMadeWithTheScriptIsFound_data()

@@ -142,6 +142,12 @@ private slots:
         QVERIFY(ProfilesFile::write(file, {sample()}));
         QCOMPARE(ProfilesFile::read(file).status, ProfilesFile::ReadStatus::ok);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("profiles.json")});
+        // It names every home: private to its owner, also where an earlier version left it open.
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QCOMPARE(QFile::permissions(file), ownerOnly);
+        QVERIFY(QFile::setPermissions(file, ownerOnly | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(ProfilesFile::write(file, {sample()}));
+        QCOMPARE(QFile::permissions(file), ownerOnly);
 
         QFile broken(file);
         QVERIFY(broken.open(QIODevice::WriteOnly));

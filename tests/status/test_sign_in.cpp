@@ -8,7 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QtTest>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -158,6 +161,51 @@ private slots:
         QVERIFY(auth.email != std::optional<QString>("file@example.com"));
         QVERIFY(QFile::remove(SignIn::keychainPath(realHome.path())));
         QVERIFY(QFile::remove(SignIn::tokenFilePath(realHome.path())));
+    }
+
+    // Whatever sits in a token file's (or the keychain's) place, the read answers promptly, takes
+    // no more memory than a token needs, and goes on to the next place.
+    void hostileFilesAreSkipped_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("kind");
+        for (const char *where : {"keychain", "current token file"}) {
+            for (const char *kind : {"fifo", "link to /dev/zero", "folder", "oversized"})
+                QTest::addRow("%s: %s", kind, where) << QString::fromLatin1(where) << QString::fromLatin1(kind);
+        }
+    }
+
+    void hostileFilesAreSkipped()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, kind);
+        const QString home = newProfileHome();
+        const QString path = where == QLatin1String("keychain") ? SignIn::keychainPath(home) : SignIn::cliTokenFilePath(home);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("link to /dev/zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else // a sign-in that parses, drowned in 8 MB of white space
+            QVERIFY(writeFile(path, signedInSecret("huge@example.com") + QByteArray(8 << 20, ' ')));
+        QVERIFY(writeFile(SignIn::tokenFilePath(home), signedInSecret("token@example.com")));
+
+        QFuture<AgyAuth> read = QtConcurrent::run([home] { return SignIn::read(home, false); });
+        const auto letGo = qScopeGuard([&] {
+            // A reader stuck in open() on the FIFO is let go (a writer comes and goes), as
+            // often as it opens it again.
+            for (int round = 0; round < 100 && !read.isFinished(); ++round) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                (void)QTest::qWaitFor([&] { return read.isFinished(); }, 50);
+            }
+            read.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), 10000);
+        QCOMPARE(read.result().email, std::optional<QString>("token@example.com"));
     }
 
     void signOutBlanksTheStoredSignIn_data()

@@ -3,6 +3,7 @@
 #include "store/profile_store.h"
 #include "core/profiles_file.h"
 #include "store/background_task.h"
+#include "store/system_scanner.h"
 #include "store_test_seam.h"
 
 #include <QScopeGuard>
@@ -416,21 +417,30 @@ private slots:
     // dropped rather than undoing what the newer one saw.
     void olderSignInScanNeverUndoesANewerOne()
     {
-        ProfileStore store({}, ProfileStore::Mode::headless);
-        const QUuid main = store.profiles().first().id;
-        QSemaphore release;
-        std::atomic_int reads = 0;
-        ProfileStore::setSignInReaderForTesting([&](const QString &, bool) {
-            AgyAuth auth;
-            if (reads.fetch_add(1) == 0) {
-                release.acquire(); // the first scan: held back, and it saw nobody signed in
+        // The real scanner, but each sign-in read here, so one scan can be held back while a
+        // later one ends.
+        struct HeldSignIns : SystemScanner {
+            mutable QSemaphore release;
+            mutable std::atomic_int reads = 0;
+            AgyAuth signIn(const QString &, bool) const override
+            {
+                AgyAuth auth;
+                if (reads.fetch_add(1) == 0) {
+                    release.acquire(); // the first scan: held back, and it saw nobody signed in
+                    return auth;
+                }
+                auth.loggedIn = true;
+                auth.email = QStringLiteral("new@example.com");
                 return auth;
             }
-            auth.loggedIn = true;
-            auth.email = QStringLiteral("new@example.com");
-            return auth;
-        });
-        const auto restore = qScopeGuard([] { ProfileStore::setSignInReaderForTesting({}); });
+        };
+        const auto scanner = std::make_shared<HeldSignIns>();
+        StoreParts parts = StoreParts::pick({});
+        parts.scanner = scanner;
+        ProfileStore store({}, parts, ProfileStore::Mode::headless);
+        const QUuid main = store.profiles().first().id;
+        QSemaphore &release = scanner->release;
+        std::atomic_int &reads = scanner->reads;
         QSignalSpy applied(&store, &ProfileStore::authScanApplied);
         store.refreshAuth();
         QTRY_COMPARE(reads.load(), 1);

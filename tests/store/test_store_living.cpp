@@ -38,6 +38,14 @@ class TestStoreLiving : public QObject
         return timing;
     }
 
+    // The real parts, with the delays of a test.
+    static StoreParts fastParts(const StoreTiming &timing = fastTiming())
+    {
+        StoreParts parts = StoreParts::pick({});
+        parts.timing = timing;
+        return parts;
+    }
+
     static QList<pid_t> agyProcessesOf(const QString &home)
     {
         const QString agy = QFileInfo(fixture(QStringLiteral("agy/agy"))).canonicalFilePath();
@@ -77,7 +85,6 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         qputenv("FAKE_TERMINAL_SCREEN", (root + QStringLiteral("/screen")).toUtf8());
         StartupEnvironment::overrideForTesting(QProcessEnvironment::systemEnvironment()); // as if started so
-        ProfileStore::setTimingForTesting(fastTiming());
     }
 
     void init()
@@ -95,7 +102,7 @@ private slots:
 
     void profileLifeEndToEnd()
     {
-        ProfileStore store({});
+        ProfileStore store({}, fastParts());
         QVERIFY(store.hasTimers());
         const Profile main = store.profiles().first();
         QTRY_VERIFY(store.auth().contains(main.id));
@@ -164,9 +171,7 @@ private slots:
         // A short settle reads the root in the middle of a creation.
         StoreTiming timing = fastTiming();
         timing.rootSettle = 20;
-        ProfileStore::setTimingForTesting(timing);
-        ProfileStore store({});
-        ProfileStore::setTimingForTesting(fastTiming());
+        ProfileStore store({}, fastParts(timing));
         QVERIFY(!QFileInfo::exists(ProfileHome::profilesRoot()));
         const auto named = [&store](const QString &name) -> std::optional<Profile> {
             for (const Profile &p : store.profiles())
@@ -209,7 +214,7 @@ private slots:
     void removedThenMadeAgainBesideTheApp()
     {
         QFETCH(bool, byScript);
-        ProfileStore store({});
+        ProfileStore store({}, fastParts());
         const auto named = [&store](const QString &name) {
             return std::any_of(store.profiles().cbegin(), store.profiles().cend(), [&](const Profile &p) { return p.name == name; });
         };
@@ -241,7 +246,7 @@ private slots:
 
     void removedWithoutTrashStaysForgottenUntilCreatedAgain()
     {
-        ProfileStore store({});
+        ProfileStore store({}, fastParts());
         auto created = store.create({QStringLiteral("keep"), ProfileColor::sun, false, false});
         QTRY_VERIFY_WITH_TIMEOUT(created.isFinished(), 30000);
         const Profile keep = store.profiles().last();
@@ -266,7 +271,7 @@ private slots:
 
     void failuresReachTheCaller()
     {
-        ProfileStore store({});
+        ProfileStore store({}, fastParts());
         QVERIFY(QDir().mkpath(ProfileHome::path(QStringLiteral("taken"))));
         auto clash = store.create({QStringLiteral("taken"), ProfileColor::sun, false, false});
         QTRY_VERIFY_WITH_TIMEOUT(clash.isFinished(), 30000);
@@ -303,7 +308,7 @@ private slots:
 
     void equalScansDoNotNotify()
     {
-        ProfileStore store({});
+        ProfileStore store({}, fastParts());
         QTRY_VERIFY(store.auth().contains(store.profiles().first().id));
         QSignalSpy desktop(&store, &ProfileStore::desktopOpenChanged);
         QSignalSpy ide(&store, &ProfileStore::ideOpenChanged);
@@ -331,8 +336,7 @@ private slots:
         StoreTiming timing = fastTiming();
         timing.signInPoll = 10;
         timing.signInPolls = 3;
-        ProfileStore::setTimingForTesting(timing);
-        ProfileStore store({});
+        ProfileStore store({}, fastParts(timing));
         const int timers = watchCount(store);
         Profile main = store.profiles().first();
         store.waitForSignIn(main);
@@ -348,12 +352,11 @@ private slots:
         StoreTestSeam(store).setAuth(auth);
         store.waitForSignIn(main);
         QCOMPARE(watchCount(store), timers);
-        ProfileStore::setTimingForTesting(fastTiming());
     }
 
     void updateStoresAndClearsBarHidden()
     {
-        ProfileStore store({});
+        ProfileStore store({}, fastParts());
         Profile main = store.profiles().first();
         main.barHidden = true;
         main.color = ProfileColor::ink;

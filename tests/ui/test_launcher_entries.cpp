@@ -161,6 +161,8 @@ private slots:
         QVERIFY(!work.id.isNull());
         const QString entry = LauncherEntry::entryPath(work.id);
         QTRY_VERIFY(QFile::exists(entry));
+        // It names the account: private, whatever the umask.
+        QCOMPARE(QFile::permissions(entry), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         QCOMPARE(QFileInfo(entry).fileName(), "app.tandrel.Tandrel.profile-" + work.id.toString(QUuid::WithoutBraces) + ".desktop");
         QCOMPARE(key(entry, "Name"), QStringLiteral("Antigravity \u00B7 work"));
         QCOMPARE(key(entry, "Comment"), QStringLiteral("Opens Antigravity with the home ~/.tandrel/work"));
@@ -220,11 +222,14 @@ private slots:
         QTRY_VERIFY(QFile::exists(entry));
         const ino_t entryBefore = inode(entry);
         const ino_t iconBefore = inode(LauncherEntry::iconPath(work.id, 128));
-        // A launch stamp changes the list, not the entry.
+        // As earlier versions left it, readable by every account.
+        QVERIFY(QFile::setPermissions(entry, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther));
+        // A launch stamp changes the list, not the entry; its mode is put right in place.
         m_store->markLaunched(work);
         settle();
         idle();
         QCOMPARE(inode(entry), entryBefore);
+        QCOMPARE(QFile::permissions(entry), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         QCOMPARE(inode(LauncherEntry::iconPath(work.id, 128)), iconBefore);
     }
 

@@ -1,6 +1,7 @@
 #include "ui/desktop/launcher_entries.h"
 
 #include "build_settings.h"
+#include "core/outside_file.h"
 #include "core/paths.h"
 #include "store/profile_store.h"
 #include "platform/desktop_entries.h"
@@ -20,6 +21,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSaveFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,18 +36,13 @@ const QByteArray profileKey = QByteArrayLiteral("X-Tandrel-Profile=");
 constexpr char iconKey[] = "X-Tandrel-Icon";
 const QByteArray iconMark = QByteArrayLiteral("X-Tandrel-Icon\0profile badge");
 
-// Entries and icons are small; anything larger in their place is not ours to read.
-constexpr qint64 readCap = 1 << 20;
-
+// Entries and icons are small; anything larger in their place is not ours to read, nor a link.
 std::optional<QByteArray> readSmallFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink() || info.size() > readCap)
+    if (QFileInfo(path).isSymLink())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.read(readCap);
+    OutsideFile::Read file = OutsideFile::read(path, OutsideFile::smallFileCap);
+    return file.ok() ? std::optional<QByteArray>(std::move(file.bytes)) : std::nullopt;
 }
 
 QString iconFolder(int size)
@@ -214,18 +211,24 @@ public:
 
 private:
     static bool isOurEntry(const QByteArray &content) { return content.contains('\n' + profileKey); }
+    static constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
     // Writes content unless the file holds it already. Only a file that is ours is replaced:
     // a link (whose target would be written through) or a file of someone else's at our name
-    // is left as it is, and said once.
+    // is left as it is, and said once. Ours are private to the user: an entry names the
+    // profile's e-mail, and a home folder of 0755 would show it to every local account.
     template<typename IsOurs>
     bool writeIfOurs(const QString &path, const QByteArray &content, IsOurs isOurs)
     {
         const QFileInfo info(path);
         if (info.exists() || info.isSymLink()) {
             const std::optional<QByteArray> existing = readSmallFile(path);
-            if (existing == content)
+            if (existing == content) {
+                if (info.permissions() & ~ownerOnly)
+                    QFile::setPermissions(path, ownerOnly);
                 return false;
+            }
             if (!existing || !isOurs(*existing)) {
                 m_outcome.warnings.append(
                     QStringLiteral("The launcher file %1 is not one Tandrel wrote (a link, or another program's); "
@@ -236,7 +239,8 @@ private:
         }
         QDir().mkpath(info.absolutePath());
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0
+            || file.write(content) != content.size() || !file.commit()) {
             m_outcome.warnings.append(QStringLiteral("Could not write the launcher entry file %1: %2").arg(path, file.errorString()));
             return false;
         }
@@ -279,6 +283,14 @@ private:
 
 }
 
+std::optional<QString> LauncherEntries::shownEmail(const ProfileState &state)
+{
+    std::optional<QString> email = state.auth ? state.auth->email : std::nullopt;
+    if (email && email->isEmpty())
+        email.reset();
+    return email;
+}
+
 LauncherEntries::Options LauncherEntries::Options::forThisApp()
 {
     return {QCoreApplication::applicationFilePath(), ExecutableSearch::find(QStringLiteral("update-desktop-database"))};
@@ -294,7 +306,14 @@ LauncherEntries::LauncherEntries(ProfileStore &store, Options options, QObject *
     connect(&m_pending, &QTimer::timeout, this, &LauncherEntries::sync);
     const auto later = [this] { m_pending.start(); };
     connect(&m_store, &ProfileStore::profilesChanged, this, later);
-    connect(&m_store, &ProfileStore::authChanged, this, later);
+    // A scan's changes reach the entries only through the e-mail address they show.
+    connect(&m_store, &ProfileStore::statesChanged, this, [this, later](const QList<QUuid> &ids) {
+        for (const QUuid &id : ids)
+            if (m_emails.contains(id) && m_emails.value(id) != shownEmail(m_store.state(id))) {
+                later();
+                return;
+            }
+    });
     connect(&m_store, &ProfileStore::desktopInstalledChanged, this, later);
     connect(&m_store, &ProfileStore::launcherEntriesChanged, this, later);
     m_pending.start();
@@ -313,16 +332,14 @@ void LauncherEntries::sync()
         return;
     }
     QList<Wanted> wanted;
-    if (m_store.launcherEntries() && m_store.desktopInstalled()) {
-        for (const Profile &profile : m_store.profiles()) {
-            if (profile.isMain())
-                continue;
-            const std::optional<AgyAuth> auth = m_store.state(profile.id).auth;
-            std::optional<QString> email = auth ? auth->email : std::nullopt;
-            if (email && email->isEmpty())
-                email.reset();
+    m_emails.clear();
+    for (const Profile &profile : m_store.profiles()) {
+        if (profile.isMain())
+            continue;
+        const std::optional<QString> email = shownEmail(m_store.state(profile.id));
+        m_emails.insert(profile.id, email);
+        if (m_store.launcherEntries() && m_store.desktopInstalled())
             wanted.append({profile, email});
-        }
     }
     m_running = true;
     QPointer<LauncherEntries> self(this);

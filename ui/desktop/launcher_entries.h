@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+struct ProfileState;
+
 class ProfileStore;
 
 // What one profile's launcher entry is made of, as files.
@@ -76,6 +78,8 @@ signals:
 
 private:
     void finished(const Outcome &outcome);
+    // The address an entry's comment names: none when signed out or unread.
+    static std::optional<QString> shownEmail(const ProfileState &state);
     void warnOnce(const QString &message);
 
     ProfileStore &m_store;
@@ -85,5 +89,6 @@ private:
     bool m_again = false;
     std::shared_ptr<IconCache> m_icons; // only ever used by the one running pass
     QSet<QString> m_warned;
+    QHash<QUuid, std::optional<QString>> m_emails; // as the last pass was handed them, by profile
     QThreadPool m_files; // one thread; waited for when this goes
 };

@@ -231,21 +231,22 @@ void ProfileListModel::followSelection()
 
 void ProfileListModel::lookUpSessionWindows()
 {
-    const QHash<QString, QList<SessionScan::Session>> details =
-        m_store ? m_store->sessionDetails() : QHash<QString, QList<SessionScan::Session>>();
-    if (details == m_windowsLookedUpFor)
+    QList<SessionScan::Session> sessions;
+    if (m_store)
+        for (const Profile &profile : m_store->profiles())
+            sessions.append(m_store->state(profile.id).sessionDetails);
+    if (sessions == m_windowsLookedUpFor)
         return;
-    m_windowsLookedUpFor = details;
+    m_windowsLookedUpFor = sessions;
     m_sessionWindows.clear();
-    if (details.isEmpty())
+    if (sessions.isEmpty())
         return;
     const TerminalWindows windows = TerminalWindows::current();
     if (windows.isEmpty())
         return;
-    for (const QList<SessionScan::Session> &sessions : details)
-        for (const SessionScan::Session &session : sessions)
-            if (const quint32 window = windows.windowFor(session))
-                m_sessionWindows.insert(session.pid, window);
+    for (const SessionScan::Session &session : std::as_const(sessions))
+        if (const quint32 window = windows.windowFor(session))
+            m_sessionWindows.insert(session.pid, window);
 }
 
 int ProfileListModel::rowCount(const QModelIndex &parent) const

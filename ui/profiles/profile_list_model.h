@@ -64,8 +64,8 @@ private:
     void lookUpSessionWindows();
 
     QPointer<ProfileStore> m_store;
-    // Terminal windows of the sessions, looked up once per change of the store's sessions.
-    QHash<QString, QList<SessionScan::Session>> m_windowsLookedUpFor;
+    // Terminal windows of the profiles' sessions, looked up once per change of them.
+    QList<SessionScan::Session> m_windowsLookedUpFor;
     QHash<qint64, quint32> m_sessionWindows;
     QList<Entry> m_entries;
     int m_selectedIndex = -1;
