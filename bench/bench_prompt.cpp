@@ -1,8 +1,8 @@
 // What the README's prompt lines add to each prompt: every shell expands 500 prompts with the
 // line and without it, in a pinned folder and elsewhere, in homes with 10 and 5,000 pins; the
 // figure is the wall time of the whole run divided by 500, so the shell's own start is shared
-// by both and falls out of the difference. starship is not packaged here: its custom module
-// hands its command to `sh` on standard input for every prompt, which is what is run for it.
+// by both and falls out of the difference. starship is not packaged here: it shows the variable
+// the hook exports, so what it adds is the hook's time, measured in bash.
 // Run from the build folder: build/bench/bench_prompt.
 #include "core/profiles_file.h"
 
@@ -52,21 +52,24 @@ std::string loop(const Shell &shell, bool withLine)
     const std::string count = std::to_string(prompts);
     if (shell.program == "bash")
         return (withLine ? shell.line + "\n" : std::string()) + "for ((i = 0; i < " + count
-               + "; i++)); do eval \"${PROMPT_COMMAND-}\"; : \"${PS1@P}\"; done";
+               + "; i++)); do for c in \"${PROMPT_COMMAND[@]}\"; do eval \"$c\"; done; : \"${PS1@P}\"; done";
     if (shell.program == "zsh")
         return "setopt prompt_subst\n" + (withLine ? shell.line + "\n" : std::string()) + "for ((i = 0; i < " + count
                + "; i++)); do for f in $precmd_functions; do $f; done; : \"${(%%)PROMPT}\"; done";
     return "function fish_right_prompt; end\n" + (withLine ? shell.line + "\n" : std::string()) + "for i in (seq " + count
-           + "); fish_prompt >/dev/null; fish_right_prompt >/dev/null; end";
+           + "); emit fish_prompt; fish_prompt >/dev/null; fish_right_prompt >/dev/null; end";
 }
 
 std::vector<Shell> shells()
 {
     return {
-        {"bash", "bash", "", "PS1='$(p=$(tandrel prompt); [ -n \"$p\" ] && printf \"[%s] \" \"$p\")'\"$PS1\""},
-        {"zsh", "zsh", "", "PROMPT='$(p=$(tandrel prompt); [[ -n $p ]] && print -rn -- \"[$p] \")'\"$PROMPT\""},
+        {"bash", "bash", "", "eval \"$(tandrel prompt --init bash)\"\nPS1='${TANDREL_PROMPT:+[$TANDREL_PROMPT] }'\"$PS1\""},
+        {"zsh", "zsh", "", "eval \"$(tandrel prompt --init zsh)\"\nPROMPT='${TANDREL_PROMPT:+[$TANDREL_PROMPT] }'\"$PROMPT\""},
         {"fish", "fish", "",
-         "function fish_right_prompt\n    set -l p (tandrel prompt)\n    test -n \"$p\"; and printf '[%s]' $p\nend"},
+         "tandrel prompt --init fish | source\nfunction fish_right_prompt\n    test -n \"$TANDREL_PROMPT\"; and printf '[%s]' "
+         "$TANDREL_PROMPT\nend"},
+        // starship reads the exported variable itself; what is left to pay is the hook, shown in bash.
+        {"starship", "bash", "", "eval \"$(tandrel prompt --init bash)\"\nexport TANDREL_PROMPT"},
     };
 }
 
@@ -82,45 +85,22 @@ std::vector<std::string> command(const Shell &shell, bool withLine)
     return {"/usr/bin/fish", "--no-config", "-c", setUp + loop(shell, withLine)};
 }
 
-// One run as a terminal starts a shell: spawn, wait, output to nowhere; standard input from
-// `input` when given. The wall time in seconds.
-double runOnce(const std::vector<std::string> &arguments, const std::string &folder, const std::string &input = {})
+// One run as a terminal starts a shell: spawn, wait, output to nowhere. The wall time in seconds.
+double runOnce(const std::vector<std::string> &arguments, const std::string &folder)
 {
     std::vector<char *> argv;
     for (const std::string &a : arguments)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
-    int pipeEnds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!input.empty() && pipe(pipeEnds) == 0) {
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    }
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        if (pipeEnds[1] >= 0) {
-            close(pipeEnds[0]);
-            if (write(pipeEnds[1], input.data(), input.size()) < 0)
-                perror("bench_prompt");
-            close(pipeEnds[1]);
-        }
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
         waitpid(pid, nullptr, 0);
-    }
     posix_spawn_file_actions_destroy(&actions);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// starship's custom module for every prompt: sh, the command on its standard input.
-double starshipRun(bool withLine, const std::string &folder)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < prompts; ++i)
-        if (withLine)
-            runOnce({"/bin/sh"}, folder, "tandrel prompt\n");
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -132,8 +112,7 @@ void prompt(benchmark::State &state, const Shell &shell, const Home *home, bool 
     const std::string folder = pinned ? home->pinned() : home->elsewhere();
     const std::string key = std::string(shell.name) + (pinned ? " pinned " : " elsewhere ") + std::to_string(home->pins);
     for (auto _ : state) {
-        const double seconds = shell.program == "starship" ? starshipRun(withLine, folder)
-                                                           : runOnce(command(shell, withLine), folder);
+        const double seconds = runOnce(command(shell, withLine), folder);
         state.SetIterationTime(seconds / prompts);
         samples[key + (withLine ? " with" : " without")].push_back(seconds * 1000 / prompts);
     }
@@ -215,7 +194,6 @@ int main(int argc, char **argv)
         return 1;
     }
     static std::vector<Shell> all = shells();
-    all.push_back({"starship", "starship", "", ""});
     for (const Shell &shell : all)
         for (const auto &home : homes)
             for (bool pinned : {true, false})

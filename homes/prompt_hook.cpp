@@ -83,23 +83,40 @@ autoload -Uz add-zsh-hook
 add-zsh-hook precmd __tandrel_prompt
 )";
 
+// fish has no associative arrays: each listed folder becomes a variable of its own, named by
+// string escape, which fish finds by name. The answer is kept while neither the folder nor the
+// table changes, since fish's own steps are what a prompt would wait for.
 const char *const fish = R"(function __tandrel_prompt --on-event fish_prompt
-    set -g TANDREL_PROMPT
     set -l table @TABLE@
-    test -f $table; or return 0
-    read -l stamp < $table; or return 0
+    set -l stamp
+    test -f $table; and read -l stamp < $table
+    if test "$stamp" = "$__tandrel_stamp"; and test "$PWD" = "$__tandrel_pwd"
+        return 0
+    end
+    set -g __tandrel_pwd $PWD
+    set -g TANDREL_PROMPT
     if test "$stamp" != "$__tandrel_stamp"
-        set -g __tandrel_names (string replace -r '\t.*' '' < $table)[2..]
-        set -g __tandrel_folders (string replace -r '^[^\t]*\t' '' < $table)[2..]
+        for old in (set -n | string match '__tandrel_f_*')
+            set -e $old
+        end
+        if test -n "$stamp"
+            set -l names (string replace -r '\t.*' '' < $table)[2..]
+            set -l keys (string replace -r '^[^\t]*\t' '' < $table | string escape --style=var)[2..]
+            for i in (seq (count $keys))
+                set -g __tandrel_f_$keys[$i] $names[$i]
+            end
+        end
         set -g __tandrel_stamp $stamp
     end
+    test -n "$stamp"; or return 0
     set -l dir (path resolve -- $PWD)
-    while test -n "$dir"
-        if set -l i (contains -i -- $dir $__tandrel_folders)
-            set -g TANDREL_PROMPT $__tandrel_names[$i]
+    while test -n "$dir" -a "$dir" != /
+        set -l key __tandrel_f_(string escape --style=var -- $dir)
+        if set -q $key
+            set -g TANDREL_PROMPT $$key
             return 0
         end
-        set dir (string replace -r '/[^/]*$' '' -- $dir)
+        set dir (path dirname -- $dir)
     end
 end
 )";
