@@ -49,6 +49,7 @@ int FollowCommand::run(const QStringList &arguments, CommandOutput &output)
         return 0;
     }
     const FolderFunction::Report report = FolderFunction::addForShellsInUse(programPath());
+    PinVerbs::spreadShortcuts(PinVerbs::readProfiles());
     if (report.present.isEmpty()) {
         for (const QString &problem : report.problems)
             output.err(QStringLiteral("  ") + problem + QLatin1String(".\n"));

@@ -136,6 +136,7 @@ int PinCommand::run(const QStringList &arguments, CommandOutput &output)
     FolderFunction::Report report;
     if (followed)
         report = FolderFunction::addForShellsInUse(programPath());
+    PinVerbs::spreadShortcuts(profiles);
     if (already)
         output.done(QStringLiteral("%1 is pinned to %2 already.").arg(shown, name));
     else if (!before.isEmpty())

@@ -5,6 +5,7 @@
 #include "core/profiles_file.h"
 #include "core/prompt_table.h"
 #include "core/shown_path.h"
+#include "homes/shell_shortcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,6 +185,23 @@ QStringList dropPinsOfRemovedProfiles(PinsFile::Contents &contents, const Profil
         contents.pins.removeAt(i);
     }
     return said;
+}
+
+void spreadShortcuts(const Profiles &profiles)
+{
+    const auto holds = [](const QString &file, const QByteArray &text) {
+        const OutsideFile::Read read = OutsideFile::read(file, OutsideFile::largeFileCap);
+        return read.ok() && read.bytes.contains(text);
+    };
+    for (const Profile &p : profiles.list) {
+        if (p.isMain() || !QFileInfo(p.home).isDir())
+            continue;
+        const QString name = QFileInfo(p.home).fileName();
+        const QByteArray alias = "alias agy-" + name.toUtf8() + '=';
+        if (holds(Paths::inRealHome(QStringLiteral(".bashrc")), alias) || holds(Paths::inRealHome(QStringLiteral(".zshrc")), alias)
+            || holds(Paths::inRealHome(QStringLiteral(".config/fish/functions/agy-") + name + QStringLiteral(".fish")), "managed by Tandrel"))
+            ShellShortcut::addForShellsInUse(name, p.home);
+    }
 }
 
 void sayUnreadLines(const PinsFile::Contents &contents, CommandOutput &output)

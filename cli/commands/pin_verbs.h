@@ -63,6 +63,10 @@ std::optional<QString> write(const PinsFile::Contents &contents);
 // a list with Main, and no home of the profile left in any set-aside copy of the list.
 QStringList dropPinsOfRemovedProfiles(PinsFile::Contents &contents, const Profiles &profiles);
 
+// The agy-<name> shortcuts a profile has in one shell go to every shell in use, so a shell set up
+// after them gets them too.
+void spreadShortcuts(const Profiles &profiles);
+
 // The lines a hand-edit left that can't be read, said on standard error.
 void sayUnreadLines(const PinsFile::Contents &contents, CommandOutput &output);
 

@@ -2,6 +2,7 @@
 
 #include "core/pins_file.h"
 #include "core/profiles_file.h"
+#include "homes/shell_shortcut.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -253,12 +254,16 @@ private slots:
         home->write(QStringLiteral(".bash_profile"),
                     "PATH='" + QFile::encodeName(qEnvironmentVariable("TANDREL_FIXTURE_DIR")) + "/agy':$PATH\n. ~/.bashrc\n");
         const Profile work = addProfile(QStringLiteral("work"));
+        ShellShortcut::addBashAlias(QStringLiteral("work"), work.home);
         pin(QStringLiteral("work"), QStringLiteral("src"));
         QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".zshrc"))));
         home->write(QStringLiteral(".zshrc"), "PATH='" + QFile::encodeName(qEnvironmentVariable("TANDREL_FIXTURE_DIR")) + "/agy':$PATH\n");
         home->write(QStringLiteral(".config/fish/config.fish"),
                     "set -gx PATH '" + QFile::encodeName(qEnvironmentVariable("TANDREL_FIXTURE_DIR")) + "/agy' $PATH\n");
         pin(QStringLiteral("work"), QStringLiteral("elsewhere"));
+        // The agy-work shortcut, which only bash had, came along too.
+        QVERIFY(home->read(QStringLiteral(".zshrc")).contains("alias agy-work="));
+        QVERIFY(home->read(QStringLiteral(".config/fish/functions/agy-work.fish")).contains("managed by Tandrel"));
         for (const QString &shell : {QStringLiteral("bash"), QStringLiteral("zsh"), QStringLiteral("fish")}) {
             const QString program = QStandardPaths::findExecutable(shell);
             if (program.isEmpty())

@@ -101,6 +101,14 @@ private slots:
         QCOMPARE(contents.kept.first().number, 2);
     }
 
+    // Two folders that are not UTF-8 stay two, as --status --json shows them.
+    void foldersThatAreNotUtf8StayApart()
+    {
+        const QList<PinsFile::Pin> pins = {PinsFile::pin(work, QByteArray("/h/caf\xe9")), PinsFile::pin(work, QByteArray("/h/caf\xe8"))};
+        QCOMPARE(PinsFile::shownFoldersOf(pins, work), (QStringList{QStringLiteral("/h/caf\\xe8"), QStringLiteral("/h/caf\\xe9")}));
+        QCOMPARE(PinsFile::serving(pins, QByteArray("/h/caf\xe8/x"))->bytes, QByteArray("/h/caf\xe8"));
+    }
+
     // Whichever order the file lists them in.
     void theLongestMatchServes_data()
     {
