@@ -1,10 +1,12 @@
 #include "cli/commands/command_home.h"
 #include "cli/commands/command_table.h"
+#include "cli/commands/help_command.h"
 #include "cli/commands/script_command.h"
 #include "core/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -13,19 +15,26 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         words.append(QFile::decodeName(argv[i]));
     CommandOutput output = CommandOutput::standard();
-    if (!words.isEmpty()) {
-        if (Command *command = CommandTable::find(words.first())) {
-            // The verbs the script answers start it at once, before any of Qt is set up.
-            if (dynamic_cast<ScriptCommand *>(command))
-                return command->run(words.mid(1), output);
-            const std::optional<QString> home = CommandHome::fromEnvironment();
-            if (!home)
-                return output.fail(QStringLiteral("HOME is not set; it should be your home folder."));
-            Paths::useRealHome(*home);
-            QCoreApplication app(argc, argv);
-            return command->run(words.mid(1), output);
-        }
+    if (words.isEmpty()) {
+        output.err(HelpCommand::text(::isatty(STDOUT_FILENO) == 1));
+        return 2;
     }
-    // No verb, an unknown one and the help options: the script's answer until help moves.
-    return ScriptCommand::runScript(output);
+    QString verb = words.takeFirst();
+    if (verb == QLatin1String("--help") || verb == QLatin1String("-h"))
+        verb = QStringLiteral("help");
+    else if (verb == QLatin1String("--version"))
+        verb = QStringLiteral("version");
+
+    const std::optional<QString> home = CommandHome::fromEnvironment();
+    if (!home)
+        return output.fail(QStringLiteral("HOME is not set; it should be your home folder."));
+    Command *command = CommandTable::find(verb);
+    if (!command)
+        return output.fail(QStringLiteral("Unknown command %1. See: tandrel help").arg(verb));
+    // The verbs the script answers start it at once, before any of Qt is set up.
+    if (dynamic_cast<ScriptCommand *>(command))
+        return command->run(words, output);
+    Paths::useRealHome(*home);
+    QCoreApplication app(argc, argv);
+    return command->run(words, output);
 }

@@ -81,7 +81,7 @@ endif()
 find_program(TANDREL_HELP2MAN help2man)
 if(TANDREL_HELP2MAN)
   set(man_pages)
-  foreach(entry "tandrel|help|set up separate Antigravity profiles, each in its own home folder|tandrel-app|tandrel_script"
+  foreach(entry "tandrel|help|set up separate Antigravity profiles, each in its own home folder|tandrel-app|tandrel"
                 "tandrel-app|--help|several Antigravity sign-ins side by side|tandrel|tandrel-app")
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 program)
@@ -91,9 +91,6 @@ if(TANDREL_HELP2MAN)
     list(GET entry 4 target)
     set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
     set(sources)
-    if(program STREQUAL "tandrel")
-      set(sources ${res}/tandrel) # the script is copied by a target of another folder
-    endif()
     # What the help does not say (files, examples) comes from resources/<program>.h2m when
     # there is one; it names the other page itself.
     set(include ${res}/${program}.h2m)

@@ -1,12 +1,17 @@
 #include "cli/commands/command_table.h"
 
+#include "cli/commands/create_command.h"
 #include "cli/commands/follow_command.h"
+#include "cli/commands/help_command.h"
 #include "cli/commands/here_command.h"
+#include "cli/commands/list_command.h"
 #include "cli/commands/pin_command.h"
 #include "cli/commands/pins_command.h"
 #include "cli/commands/prompt_command.h"
 #include "cli/commands/script_command.h"
+#include "cli/commands/status_command.h"
 #include "cli/commands/unpin_command.h"
+#include "cli/commands/version_command.h"
 #include "cli/commands/which_command.h"
 
 namespace {
@@ -17,11 +22,12 @@ std::vector<std::unique_ptr<Command>> makeCommands()
         commands.push_back(std::make_unique<ScriptCommand>(QString::fromUtf8(name), QString::fromUtf8(help),
                                                            QString::fromUtf8(usage)));
     };
-    script("create", "Make ~/.tandrel/<name>, or repair it.", "tandrel create <name> [--no-alias] [--no-share]");
+    commands.push_back(std::make_unique<CreateCommand>());
     script("prepare", "Make sure the profile is ready for a launch.", "tandrel prepare <name>");
     script("agy", "Run agy as the profile.", "tandrel agy <name> [agy arguments]");
     script("run", "Run any program as the profile.", "tandrel run <name> <program> [arguments]");
-    script("list", "Show the profiles.", "tandrel list");
+    commands.push_back(std::make_unique<ListCommand>());
+    commands.push_back(std::make_unique<StatusVerbCommand>());
     commands.push_back(std::make_unique<PinCommand>());
     commands.push_back(std::make_unique<UnpinCommand>());
     commands.push_back(std::make_unique<PinsCommand>());
@@ -30,8 +36,8 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     commands.push_back(std::make_unique<PromptCommand>());
     commands.push_back(std::make_unique<HereCommand>());
     script("doctor", "Check every profile (or one).", "tandrel doctor [name] [--json]");
-    script("help", "Show this help.", "tandrel help");
-    script("version", "Show the version.", "tandrel version");
+    commands.push_back(std::make_unique<HelpCommand>());
+    commands.push_back(std::make_unique<VersionCommand>());
     return commands;
 }
 }

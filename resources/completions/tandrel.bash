@@ -25,7 +25,7 @@ _tandrel()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     if [ "$COMP_CWORD" -eq 1 ]; then
-        mapfile -t COMPREPLY < <(compgen -W 'create prepare agy run list pin unpin pins which follow prompt here doctor help version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'create prepare agy run list status pin unpin pins which follow prompt here doctor help version' -- "$cur")
         return
     fi
     case ${COMP_WORDS[1]} in
@@ -61,6 +61,12 @@ _tandrel()
             ;;
         follow)
             [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W 'on off' -- "$cur")
+            ;;
+        list)
+            [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W '--json' -- "$cur")
+            ;;
+        status)
+            [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W '--json --watch' -- "$cur")
             ;;
         doctor)
             if [[ $cur == -* ]]; then

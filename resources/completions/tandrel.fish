@@ -12,6 +12,7 @@ complete -c tandrel -n __fish_use_subcommand -a prepare -d 'Make sure a profile 
 complete -c tandrel -n __fish_use_subcommand -a agy -d 'Run agy as a profile'
 complete -c tandrel -n __fish_use_subcommand -a run -d 'Run a program as a profile'
 complete -c tandrel -n __fish_use_subcommand -a list -d 'Show the profiles'
+complete -c tandrel -n __fish_use_subcommand -a status -d 'Show every profile with its sign-in and what runs'
 complete -c tandrel -n __fish_use_subcommand -a pin -d 'Pin a folder to a profile'
 complete -c tandrel -n __fish_use_subcommand -a unpin -d "Take a folder's pin away"
 complete -c tandrel -n __fish_use_subcommand -a pins -d 'Show every pin'
@@ -33,6 +34,8 @@ complete -c tandrel -n 'set -l words (commandline -opc); test (count $words) -ge
 # arguments.
 complete -c tandrel -n '__fish_seen_subcommand_from pin doctor; and test (count (commandline -opc)) -eq 2' -a '(__tandrel_profiles)'
 complete -c tandrel -n '__fish_seen_subcommand_from doctor' -l json -d 'One JSON object, for scripts'
+complete -c tandrel -n '__fish_seen_subcommand_from list status' -l json -d 'JSON, for scripts'
+complete -c tandrel -n '__fish_seen_subcommand_from status' -l watch -d 'Show it again on each change'
 complete -c tandrel -n '__fish_seen_subcommand_from pin; and test (count (commandline -opc)) -eq 3' -a '(__fish_complete_directories (commandline -ct) "")'
 complete -c tandrel -n '__fish_seen_subcommand_from unpin which; and test (count (commandline -opc)) -eq 2' -a '(__fish_complete_directories (commandline -ct) "")'
 complete -c tandrel -n '__fish_seen_subcommand_from follow; and test (count (commandline -opc)) -eq 2' -a 'on off'

@@ -80,7 +80,7 @@ private slots:
         QTest::addColumn<bool>("programsOwn");
         QTest::newRow("commands") << "tandrel "
                                   << QStringList{"agy", "create", "doctor", "follow", "help", "here", "list", "pin",
-                                                 "pins", "prepare", "prompt", "run", "unpin", "version", "which"}
+                                                 "pins", "prepare", "prompt", "run", "status", "unpin", "version", "which"}
                                   << false;
         QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare", "prompt"} << false;
         QTest::newRow("agy by its first letter") << "tandrel a" << QStringList{"agy"} << false;
@@ -91,6 +91,7 @@ private slots:
         QTest::newRow("agy's own arguments") << "tandrel agy work " << QStringList{} << false;
         QTest::newRow("create options") << "tandrel create --no" << QStringList{"--no-alias", "--no-share"} << false;
         QTest::newRow("nothing after list") << "tandrel list " << QStringList{} << false;
+        QTest::newRow("status options") << "tandrel status --" << QStringList{"--json", "--watch"} << false;
         QTest::newRow("profiles to pin") << "tandrel pin " << QStringList{"acme", "work"} << false;
         QTest::newRow("folders to pin") << "tandrel pin work proj" << QStringList{"proj-a", "proj-b"} << false;
         QTest::newRow("folders to unpin") << "tandrel unpin proj" << QStringList{"proj-a", "proj-b"} << false;
