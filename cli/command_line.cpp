@@ -49,6 +49,7 @@ const QList<Option> &appOptions()
         {{QStringLiteral("agy")}, "With --open: open agy in the terminal."},
         {{QStringLiteral("in")}, "With --agy: start agy in <folder>.", "folder"},
         {{QStringLiteral("open-folder")}, "With --agy: open agy in <folder> under the profile its pins give it (Main without one).", "folder"},
+        {{QStringLiteral("remove")}, "Remove the profile called <name> as the app does (in the running app, else without a window).", "name"},
         {{QStringLiteral("background")}, "Start in the tray and the floating bar, without the main window."},
         {{QStringLiteral("demo")}, "Demo mode: sample profiles, no files touched, nothing started.", nullptr, false, true},
         {{QStringLiteral("demo-bar")}, "Demo mode: show the floating bar (upright).", nullptr, false, true},
@@ -95,7 +96,9 @@ QString helpText(const QString &program)
         rows.append({left, QString::fromUtf8(o.description)});
     }
     const qsizetype column = 2 + width + 2;
-    QString text = QStringLiteral("Usage: %1 [options]\n%2\n\nOptions:\n").arg(program, QStringLiteral("Tandrel: several Antigravity accounts side by side."));
+    QString text = QStringLiteral("Usage: %1 [options]\n%2\n\nOptions:\n")
+                       .arg(program, QStringLiteral("Tandrel: several Antigravity accounts side by side.\n"
+                                                    "The same from the command line, with profiles, pins and checks: tandrel help"));
     for (const auto &[left, description] : std::as_const(rows)) {
         QString line = QStringLiteral("  ") + left.leftJustified(width + 2);
         qsizetype used = column;
@@ -135,6 +138,7 @@ StartOptions optionsOf(const QCommandLineParser &parser, const QString &program)
     options.open = firstValue(parser, QStringLiteral("open"));
     options.openFolder = firstValue(parser, QStringLiteral("open-folder"));
     options.in = firstValue(parser, QStringLiteral("in"));
+    options.remove = firstValue(parser, QStringLiteral("remove"));
     options.app = set("app");
     options.ide = set("ide");
     options.agy = set("agy");
@@ -175,6 +179,7 @@ QStringList handOverArguments(const StartOptions &options)
     addValue(options.open, "--open");
     addValue(options.openFolder, "--open-folder");
     addValue(options.in, "--in");
+    addValue(options.remove, "--remove");
     add(options.app, "--app");
     add(options.ide, "--ide");
     add(options.agy, "--agy");

@@ -15,6 +15,7 @@ struct StartOptions {
     std::optional<QString> open;       // the profile name
     std::optional<QString> openFolder; // the folder whose pins choose the profile
     std::optional<QString> in;         // the folder agy starts in
+    std::optional<QString> remove;     // the profile to remove
     bool app = false;
     bool ide = false;
     bool agy = false;

@@ -1,13 +1,16 @@
 #include "cli/commands/command_table.h"
 
 #include "cli/commands/create_command.h"
+#include "cli/commands/doctor_command.h"
 #include "cli/commands/follow_command.h"
 #include "cli/commands/help_command.h"
 #include "cli/commands/here_command.h"
 #include "cli/commands/list_command.h"
+#include "cli/commands/open_command.h"
 #include "cli/commands/pin_command.h"
 #include "cli/commands/pins_command.h"
 #include "cli/commands/prompt_command.h"
+#include "cli/commands/remove_command.h"
 #include "cli/commands/script_command.h"
 #include "cli/commands/status_command.h"
 #include "cli/commands/unpin_command.h"
@@ -28,6 +31,8 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     script("run", "Run any program as the profile.", "tandrel run <name> <program> [arguments]");
     commands.push_back(std::make_unique<ListCommand>());
     commands.push_back(std::make_unique<StatusVerbCommand>());
+    commands.push_back(std::make_unique<OpenCommand>());
+    commands.push_back(std::make_unique<RemoveCommand>());
     commands.push_back(std::make_unique<PinCommand>());
     commands.push_back(std::make_unique<UnpinCommand>());
     commands.push_back(std::make_unique<PinsCommand>());
@@ -35,7 +40,7 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     commands.push_back(std::make_unique<FollowCommand>());
     commands.push_back(std::make_unique<PromptCommand>());
     commands.push_back(std::make_unique<HereCommand>());
-    script("doctor", "Check every profile (or one).", "tandrel doctor [name] [--json]");
+    commands.push_back(std::make_unique<DoctorCommand>());
     commands.push_back(std::make_unique<HelpCommand>());
     commands.push_back(std::make_unique<VersionCommand>());
     return commands;

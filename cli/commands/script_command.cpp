@@ -66,3 +66,21 @@ int ScriptCommand::runScript(CommandOutput &output)
     ::execv("/bin/bash", argv.data());
     return output.fail(QStringLiteral("Couldn't run /bin/bash: ") + QString::fromLocal8Bit(std::strerror(errno)));
 }
+
+QString appPath()
+{
+    return QFileInfo(programPath()).path() + QStringLiteral("/tandrel-app");
+}
+
+int replaceProcess(const QString &program, const QStringList &arguments, CommandOutput &output)
+{
+    std::vector<QByteArray> encoded{QFile::encodeName(QFileInfo(program).fileName())};
+    for (const QString &argument : arguments)
+        encoded.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &word : encoded)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execv(QFile::encodeName(program).constData(), argv.data());
+    return output.fail(QStringLiteral("Couldn't run %1: %2").arg(program, QString::fromLocal8Bit(std::strerror(errno))));
+}

@@ -25,7 +25,7 @@ _tandrel()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     if [ "$COMP_CWORD" -eq 1 ]; then
-        mapfile -t COMPREPLY < <(compgen -W 'create prepare agy run list status pin unpin pins which follow prompt here doctor help version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'create prepare agy run list status open remove pin unpin pins which follow prompt here doctor help version' -- "$cur")
         return
     fi
     case ${COMP_WORDS[1]} in
@@ -36,7 +36,19 @@ _tandrel()
                 mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
             fi
             ;;
-        prepare | agy)
+        open)
+            case ${COMP_WORDS[COMP_CWORD - 1]} in
+                --in | --folder) mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
+                *)
+                    if [[ $cur == -* ]]; then
+                        mapfile -t COMPREPLY < <(compgen -W '--app --ide --agy --in --folder' -- "$cur")
+                    elif [ "$COMP_CWORD" -eq 2 ]; then
+                        mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
+                    fi
+                    ;;
+            esac
+            ;;
+        prepare | agy | remove)
             [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$(_tandrel_profiles)" -- "$cur")
             ;;
         pin)

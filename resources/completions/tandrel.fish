@@ -13,6 +13,8 @@ complete -c tandrel -n __fish_use_subcommand -a agy -d 'Run agy as a profile'
 complete -c tandrel -n __fish_use_subcommand -a run -d 'Run a program as a profile'
 complete -c tandrel -n __fish_use_subcommand -a list -d 'Show the profiles'
 complete -c tandrel -n __fish_use_subcommand -a status -d 'Show every profile with its sign-in and what runs'
+complete -c tandrel -n __fish_use_subcommand -a open -d "Open a profile's app, IDE or agy"
+complete -c tandrel -n __fish_use_subcommand -a remove -d 'Remove a profile as the app does'
 complete -c tandrel -n __fish_use_subcommand -a pin -d 'Pin a folder to a profile'
 complete -c tandrel -n __fish_use_subcommand -a unpin -d "Take a folder's pin away"
 complete -c tandrel -n __fish_use_subcommand -a pins -d 'Show every pin'
@@ -28,7 +30,12 @@ complete -c tandrel -n '__fish_seen_subcommand_from create' -l no-share -d 'Do n
 complete -c tandrel -n '__fish_seen_subcommand_from create' -a '(__tandrel_profiles)'
 # The profile is the first word after these; what follows is agy's own, or after run a program
 # and its own arguments, completed as after sudo.
-complete -c tandrel -n '__fish_seen_subcommand_from prepare agy run; and test (count (commandline -opc)) -eq 2' -a '(__tandrel_profiles)'
+complete -c tandrel -n '__fish_seen_subcommand_from open' -l app -d 'The Antigravity app'
+complete -c tandrel -n '__fish_seen_subcommand_from open' -l ide -d 'The Antigravity IDE'
+complete -c tandrel -n '__fish_seen_subcommand_from open' -l agy -d 'agy in a terminal'
+complete -c tandrel -n '__fish_seen_subcommand_from open' -l in -r -d 'The folder agy starts in' -a '(__fish_complete_directories (commandline -ct) "")'
+complete -c tandrel -n '__fish_seen_subcommand_from open' -l folder -r -d 'The folder whose pins choose the profile' -a '(__fish_complete_directories (commandline -ct) "")'
+complete -c tandrel -n '__fish_seen_subcommand_from prepare agy run open remove; and test (count (commandline -opc)) -eq 2' -a '(__tandrel_profiles)'
 complete -c tandrel -n 'set -l words (commandline -opc); test (count $words) -ge 3 -a "$words[2]" = run' -a '(__fish_complete_subcommand --fcs-skip=3)'
 # pin: the profile, then the folder; unpin and which: a folder; here: a program and its own
 # arguments.

@@ -239,7 +239,7 @@ private slots:
     void helpNamesEveryOption()
     {
         const QString usage = readCommandLine({"tandrel-app", "--help"}).text;
-        for (const char *option : {"--status", "--json", "--watch", "--open <name>", "--app", "--ide", "--agy", "--in <folder>", "-demo",
+        for (const char *option : {"--status", "--json", "--watch", "--open <name>", "--app", "--ide", "--agy", "--in <folder>", "--remove <name>", "-demo",
                                    "-demo-select <name>", "-demo-new", "-demo-long-name", "-demo-bar", "-demo-bar-horizontal", "-star-test"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
         QVERIFY(!usage.contains(QLatin1String("--demo")));
@@ -278,7 +278,7 @@ private slots:
             QVERIFY2(start == column, qPrintable(QStringLiteral("out of column: ") + line));
             options += line.startsWith(QLatin1String("  -")) ? 1 : 0;
         }
-        QCOMPARE(options, 20);
+        QCOMPARE(options, 21);
     }
 
     // The real program, with no display at all.

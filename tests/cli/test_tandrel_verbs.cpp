@@ -92,6 +92,30 @@ private slots:
         QCOMPARE(statusProfiles.at(1)[QStringLiteral("id")], profiles.at(1)[QStringLiteral("id")]);
     }
 
+    // Removing is what the app does: the home goes to the Trash and the list forgets it; Main
+    // and an unknown name are refused with a word.
+    void removeAsTheAppDoes()
+    {
+        QCOMPARE(tandrel({QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")}).status, 0);
+        QCOMPARE(tandrel({QStringLiteral("list"), QStringLiteral("--json")}).status, 0); // the app's list knows it now
+
+        const Result main = tandrel({QStringLiteral("remove"), QStringLiteral("main")});
+        QCOMPARE(main.status, 1);
+        QCOMPARE(main.err, QByteArray("✘ Main is your own account, which Tandrel never removes.\n"));
+        const Result unknown = tandrel({QStringLiteral("remove"), QStringLiteral("nobody")});
+        QCOMPARE(unknown.status, 1);
+        QVERIFY2(unknown.err.startsWith("✘ There is no profile called nobody."), unknown.err.constData());
+
+        const Result removed = tandrel({QStringLiteral("remove"), QStringLiteral("work")});
+        QCOMPARE(removed.status, 0);
+        QCOMPARE(removed.out, QByteArray("✔ work is removed; its home is in the Trash.\n"));
+        QVERIFY(!QFileInfo::exists(home->at(QStringLiteral(".tandrel/work"))));
+        QVERIFY(QFileInfo::exists(home->at(QStringLiteral(".local/share/Trash/files/work/.tandrel-profile-name"))));
+        const QJsonArray profiles = QJsonDocument::fromJson(tandrel({QStringLiteral("list"), QStringLiteral("--json")}).out).array();
+        QCOMPARE(profiles.size(), 1);
+        QCOMPARE(tandrel({QStringLiteral("list")}).out, QByteArray());
+    }
+
     // An option where it means nothing is refused with a word, never ignored.
     void optionsWhereTheyMeanNothing_data()
     {
@@ -103,6 +127,20 @@ private slots:
                                           << QByteArray("✘ status takes no name; it shows every profile. See: tandrel help\n");
         QTest::newRow("--agy on status") << QStringList{"status", "--agy"} << QByteArray("✘ Unknown option --agy. See: tandrel help\n");
         QTest::newRow("a word after help") << QStringList{"help", "create"} << QByteArray("✘ help takes no arguments. See: tandrel help\n");
+        QTest::newRow("--json on remove") << QStringList{"remove", "work", "--json"} << QByteArray("✘ Unknown option --json. See: tandrel help\n");
+        QTest::newRow("remove two") << QStringList{"remove", "a", "b"} << QByteArray("✘ One profile at a time. See: tandrel help\n");
+        QTest::newRow("open without what") << QStringList{"open", "work"}
+                                           << QByteArray("✘ Say what to open: one of --app, --ide or --agy. See: tandrel help\n");
+        QTest::newRow("open two things") << QStringList{"open", "work", "--app", "--agy"}
+                                         << QByteArray("✘ Say what to open: one of --app, --ide or --agy. See: tandrel help\n");
+        QTest::newRow("--in without --agy") << QStringList{"open", "work", "--app", "--in", "."}
+                                            << QByteArray("✘ --in only goes with --agy. See: tandrel help\n");
+        QTest::newRow("a name and --folder") << QStringList{"open", "work", "--folder", ".", "--agy"}
+                                             << QByteArray("✘ Give a profile or --folder, not both: a folder's pins choose its profile. See: tandrel help\n");
+        QTest::newRow("--folder without a folder") << QStringList{"open", "--agy", "--folder"}
+                                                   << QByteArray("✘ --folder needs a folder. See: tandrel help\n");
+        QTest::newRow("--watch on open") << QStringList{"open", "work", "--agy", "--watch"}
+                                         << QByteArray("✘ Unknown option --watch. See: tandrel help\n");
     }
     void optionsWhereTheyMeanNothing()
     {

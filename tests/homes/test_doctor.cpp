@@ -8,9 +8,9 @@
 #include <QProcess>
 #include <QtTest>
 
-// tandrel doctor under bash in a temporary home: each fault a user can make shows as its own
-// ✘ line with what to do, and fails the run. (Sign-ins come from the app, which reads the
-// account's own home; that part runs as a throwaway account in test_pins_as_an_account.)
+// tandrel doctor in a temporary home: each fault a user can make shows as its own ✘ line with
+// what to do, and fails the run. Sign-ins are read in the same home (the token files of the
+// profiles); the built app beside it runs as a throwaway account in test_pins_as_an_account.
 class TestDoctor : public QObject
 {
     Q_OBJECT
@@ -106,6 +106,52 @@ private slots:
         const auto [status, output] = doctor();
         QCOMPARE(status, 1);
         QVERIFY2(output.contains("  " + line + '\n'), output.constData());
+    }
+
+    void signIn(const QString &profile, const QString &email) const
+    {
+        home->write(QStringLiteral(".tandrel/%1/.gemini/jetski-standalone-oauth-token").arg(profile),
+                    QStringLiteral("{\"token\":{\"access_token\":\"t\"},\"id_token_email\":\"%1\"}").arg(email).toUtf8());
+    }
+
+    // An e-mail address is one account whatever its case.
+    void sameAccountInAnyCase()
+    {
+        const QList<Profile> profiles = ProfilesFile::read(Paths::profilesFilePath()).profiles;
+        Profile client;
+        client.id = QUuid::createUuid();
+        client.name = QStringLiteral("client");
+        client.origin = ProfileOrigin::tandrel;
+        client.home = ProfileHome::create(client.name, true, true);
+        client.createdAt = wholeSecondsNow();
+        QVERIFY(ProfilesFile::write(Paths::profilesFilePath(), profiles + QList<Profile>{client}));
+        signIn(QStringLiteral("work"), QStringLiteral("Alex@example.com"));
+        signIn(QStringLiteral("client"), QStringLiteral("alex@example.com"));
+        const auto [status, output] = doctor();
+        QCOMPARE(status, 1);
+        QVERIFY2(output.contains("  ✘ work and client are signed in as the same account, Alex@example.com: sign out of one of them"),
+                 output.constData());
+        QVERIFY2(output.contains("  ✘ client and work are signed in as the same account, alex@example.com"), output.constData());
+
+        signIn(QStringLiteral("client"), QStringLiteral("client@example.com"));
+        const auto [apartStatus, apart] = doctor({QStringLiteral("client")});
+        QVERIFY2(apart.contains("  ✔ signed in as client@example.com\n"), apart.constData());
+        QVERIFY2(apart.contains("  ✔ no other profile is signed in as client@example.com\n"), apart.constData());
+    }
+
+    // A pin whose profile was removed runs nothing in its folder: a fault, with what to do.
+    void aPinWhoseProfileIsGone()
+    {
+        QList<Profile> profiles = ProfilesFile::read(Paths::profilesFilePath()).profiles;
+        QCOMPARE(profiles.size(), 2);
+        profiles.removeIf([](const Profile &p) { return p.name == QLatin1String("work"); });
+        QVERIFY(ProfilesFile::write(Paths::profilesFilePath(), profiles));
+        QVERIFY(QDir(home->at(QStringLiteral(".tandrel/work"))).removeRecursively());
+        const auto [status, output] = doctor();
+        QCOMPARE(status, 1);
+        QVERIFY2(output.contains("  ✘ pinned to a profile that was removed, so nothing starts there: ~/src: tandrel unpin each"),
+                 output.constData());
+        QVERIFY(!output.contains("every pin's profile is there"));
     }
 
     void oneProfileAsJson()

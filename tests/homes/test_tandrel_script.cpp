@@ -376,7 +376,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown command") << QStringList{"remove", "work"} << "Unknown command remove. See: tandrel help";
+        QTest::newRow("unknown command") << QStringList{"delete", "work"} << "Unknown command delete. See: tandrel help";
         QTest::newRow("unknown option") << QStringList{"create", "work", "--force"} << "Unknown option --force. See: tandrel help";
         QTest::newRow("two names") << QStringList{"create", "a", "b"} << "One name at a time. See: tandrel help";
         QTest::newRow("prepare without a name") << QStringList{"prepare"} << "Which profile? See: tandrel help";

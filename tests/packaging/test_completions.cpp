@@ -79,8 +79,8 @@ private slots:
         // through bash-completion, as for sudo.
         QTest::addColumn<bool>("programsOwn");
         QTest::newRow("commands") << "tandrel "
-                                  << QStringList{"agy", "create", "doctor", "follow", "help", "here", "list", "pin",
-                                                 "pins", "prepare", "prompt", "run", "status", "unpin", "version", "which"}
+                                  << QStringList{"agy", "create", "doctor", "follow", "help", "here", "list", "open", "pin",
+                                                 "pins", "prepare", "prompt", "remove", "run", "status", "unpin", "version", "which"}
                                   << false;
         QTest::newRow("command prefix") << "tandrel pr" << QStringList{"prepare", "prompt"} << false;
         QTest::newRow("agy by its first letter") << "tandrel a" << QStringList{"agy"} << false;
@@ -92,6 +92,9 @@ private slots:
         QTest::newRow("create options") << "tandrel create --no" << QStringList{"--no-alias", "--no-share"} << false;
         QTest::newRow("nothing after list") << "tandrel list " << QStringList{} << false;
         QTest::newRow("status options") << "tandrel status --" << QStringList{"--json", "--watch"} << false;
+        QTest::newRow("profiles to open") << "tandrel open " << QStringList{"acme", "work"} << false;
+        QTest::newRow("what to open") << "tandrel open work --a" << QStringList{"--agy", "--app"} << false;
+        QTest::newRow("profiles to remove") << "tandrel remove " << QStringList{"acme", "work"} << false;
         QTest::newRow("profiles to pin") << "tandrel pin " << QStringList{"acme", "work"} << false;
         QTest::newRow("folders to pin") << "tandrel pin work proj" << QStringList{"proj-a", "proj-b"} << false;
         QTest::newRow("folders to unpin") << "tandrel unpin proj" << QStringList{"proj-a", "proj-b"} << false;

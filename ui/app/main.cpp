@@ -3,6 +3,7 @@
 #include "cli/display_choice.h"
 #include "cli/open_request.h"
 #include "cli/single_instance.h"
+#include "cli/remove_request.h"
 #include "cli/status_command.h"
 #include "store/profile_store.h"
 #include "ui/app/app_shell.h"
@@ -81,6 +82,10 @@ int main(int argc, char *argv[])
     if (options.status) {
         QCoreApplication app(argc, argv);
         return StatusCommand::run(options);
+    }
+    if (options.remove) {
+        QCoreApplication app(argc, argv);
+        return RemoveRequests::run(options);
     }
 
     std::optional<OpenRequest> openRequest;
@@ -197,6 +202,12 @@ int main(int argc, char *argv[])
         const StartOptions asked = readCommandLine(received).options;
         if (asked.background) {
             answer({true, QStringLiteral("Tandrel is already running.")});
+            return;
+        }
+        if (asked.remove) {
+            RemoveRequests::perform(store, *asked.remove, [answer](bool removed, const QString &message) {
+                answer({removed, message});
+            });
             return;
         }
         if (!asked.opens()) {

@@ -1,0 +1,400 @@
+#include "cli/commands/doctor_command.h"
+
+#include "cli/commands/command_home.h"
+#include "cli/commands/script_command.h"
+#include "core/paths.h"
+#include "core/pins_file.h"
+#include "homes/login_shell.h"
+#include "homes/profile_command.h"
+#include "homes/profile_home.h"
+#include "store/profile_store.h"
+#include "store/store_parts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString folderFunctionMarker = QStringLiteral("# Antigravity folder pins (managed by Tandrel)");
+
+class Report {
+public:
+    explicit Report(bool colour) : m_colour(colour) {}
+
+    void check(bool ok, const QString &profile, const QString &check, const QString &text)
+    {
+        const QString mark = ok ? QStringLiteral("\u2714") : QStringLiteral("\u2718");
+        const QString colour = ok ? QStringLiteral("\x1b[32m") : QStringLiteral("\x1b[31m");
+        m_lines.append(QStringLiteral("  ") + (m_colour ? colour + mark + QStringLiteral("\x1b[0m") : mark) + QLatin1Char(' ') + text);
+        if (!ok)
+            m_failed = true;
+        m_records.append(QStringLiteral("{\"profile\": %1, \"check\": %2, \"ok\": %3, \"text\": %4}")
+                             .arg(profile.isEmpty() ? QStringLiteral("null") : jsonString(profile), jsonString(check),
+                                  ok ? QStringLiteral("true") : QStringLiteral("false"), jsonString(text)));
+    }
+    void heading(const QString &text)
+    {
+        m_lines.append(m_colour ? QStringLiteral("\x1b[1m") + text + QStringLiteral("\x1b[0m") : text);
+    }
+    bool failed() const { return m_failed; }
+    QString text() const { return m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n'); }
+    // Each check one line, as scripts that read it line by line expect.
+    QString json() const
+    {
+        return QStringLiteral("{\n  \"ok\": %1,\n  \"checks\": [\n    %2\n  ]\n}\n")
+            .arg(m_failed ? QStringLiteral("false") : QStringLiteral("true"), m_records.join(QStringLiteral(",\n    ")));
+    }
+
+private:
+    static QString jsonString(const QString &text)
+    {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(array.mid(1, array.size() - 2));
+    }
+    bool m_colour;
+    bool m_failed = false;
+    QStringList m_lines;
+    QStringList m_records;
+};
+
+bool fileHasLine(const QString &path, const QString &line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = line.toUtf8();
+    for (const QByteArray &each : file.readAll().split('\n'))
+        if (each == wanted)
+            return true;
+    return false;
+}
+
+bool fileContains(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8());
+}
+
+QString userName()
+{
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    id.waitForFinished();
+    return QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+}
+
+struct Doctor {
+    ProfileStore &store;
+    Report &report;
+    QString userHome = Paths::realHome();
+    QString loginShell = LoginShell::path();
+
+    void home(const Profile &p)
+    {
+        const QString shown = CommandHome::shown(p.home);
+        const QFileInfo folder(p.home);
+        if (!folder.isDir()) {
+            report.check(false, p.name, QStringLiteral("home"),
+                         QStringLiteral("%1 is gone: remove %2 in the app, or make it again with tandrel create %2").arg(shown, p.name));
+            return;
+        }
+        struct stat info {};
+        if (::stat(QFile::encodeName(p.home).constData(), &info) != 0 || info.st_uid != ::geteuid()) {
+            report.check(false, p.name, QStringLiteral("home"),
+                         QStringLiteral("%1 belongs to another user: make it yours (sudo chown -R %2: %1)").arg(shown, userName()));
+            return;
+        }
+        const unsigned mode = info.st_mode & 07777;
+        if (mode & 077)
+            report.check(false, p.name, QStringLiteral("home"),
+                         QStringLiteral("%1 can be read by others (mode %2): chmod 700 %1").arg(shown, QString::number(mode, 8)));
+        else
+            report.check(true, p.name, QStringLiteral("home"), QStringLiteral("%1 is yours and private").arg(shown));
+    }
+
+    void signIn(const Profile &p)
+    {
+        const ProfileState state = store.state(p.id);
+        if (!state.auth) {
+            report.check(false, p.name, QStringLiteral("sign-in"),
+                         QStringLiteral("the sign-in can't be read (a locked keyring?): unlock it, then run tandrel doctor again"));
+            return;
+        }
+        if (!state.auth->loggedIn) {
+            report.check(true, p.name, QStringLiteral("sign-in"), QStringLiteral("signed out (open agy for %1 to sign in)").arg(p.name));
+            return;
+        }
+        const std::optional<QString> &email = state.auth->email;
+        QString whose = email ? *email : QStringLiteral("an account whose e-mail can't be read");
+        if (state.auth->plan)
+            whose += QStringLiteral(" (") + *state.auth->plan + QLatin1Char(')');
+        report.check(true, p.name, QStringLiteral("sign-in"), QStringLiteral("signed in as ") + whose);
+        if (!email)
+            return;
+        // E-mail addresses are one account in any case.
+        QStringList others;
+        for (const Profile &other : store.profiles()) {
+            if (other.id == p.id)
+                continue;
+            const std::optional<AgyAuth> &auth = store.state(other.id).auth;
+            if (auth && auth->loggedIn && auth->email && auth->email->toCaseFolded() == email->toCaseFolded())
+                others.append(other.name);
+        }
+        if (!others.isEmpty())
+            report.check(false, p.name, QStringLiteral("same-account"),
+                         QStringLiteral("%1 and %2 are signed in as the same account, %3: sign out of one of them in the app and "
+                                        "sign in there with the other account")
+                             .arg(p.name, others.join(QStringLiteral(" and ")), *email));
+        else
+            report.check(true, p.name, QStringLiteral("same-account"), QStringLiteral("no other profile is signed in as ") + *email);
+    }
+
+    void sharedLinks(const Profile &p)
+    {
+        QStringList links;
+        for (const QString &item : ProfileHome::sharedConfigItems())
+            links.append(p.home + QStringLiteral("/.gemini/config/") + item);
+        links.append(p.home + QStringLiteral("/.gemini/GEMINI.md"));
+        QStringList broken;
+        for (const QString &link : std::as_const(links)) {
+            const QFileInfo info(link);
+            if (info.isSymLink() && !info.exists())
+                broken.append(CommandHome::shown(link));
+        }
+        if (!broken.isEmpty())
+            report.check(false, p.name, QStringLiteral("shared-links"),
+                         QStringLiteral("links that lead nowhere: %1: remove them (rm %1) or put back what they led to")
+                             .arg(broken.join(QLatin1Char(' '))));
+        else
+            report.check(true, p.name, QStringLiteral("shared-links"),
+                         QStringLiteral("shared links (GEMINI.md, skills, MCP servers, plugins, hooks) lead somewhere"));
+    }
+
+    void shortcut(const Profile &p, const QString &folder)
+    {
+        const QString shell = QFileInfo(loginShell).fileName();
+        QString rc;
+        bool present = false;
+        if (shell == QLatin1String("fish")) {
+            rc = userHome + QStringLiteral("/.config/fish/functions/agy-%1.fish").arg(folder);
+            present = QFileInfo::exists(rc);
+        } else if (shell == QLatin1String("bash") || shell == QLatin1String("zsh")) {
+            rc = userHome + QStringLiteral("/.%1rc").arg(shell);
+            present = fileContains(rc, QStringLiteral("alias agy-%1=").arg(folder));
+        } else {
+            report.check(true, p.name, QStringLiteral("shortcut"),
+                         QStringLiteral("your shell (%1) gets no agy-%2 shortcut; use tandrel agy %2").arg(loginShell, folder));
+            return;
+        }
+        if (present)
+            report.check(true, p.name, QStringLiteral("shortcut"), QStringLiteral("agy-%1 is in %2").arg(folder, CommandHome::shown(rc)));
+        else
+            report.check(false, p.name, QStringLiteral("shortcut"),
+                         QStringLiteral("agy-%1 is not in %2: tandrel create %1 adds it").arg(folder, CommandHome::shown(rc)));
+    }
+
+    // Asked through the profile's own way onto the bus, as its programs reach it.
+    void keyring(const Profile &p, const QString &folder)
+    {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        struct stat bus {};
+        const bool busSocket = !runtime.isEmpty() && ::stat(QFile::encodeName(runtime + QStringLiteral("/bus")).constData(), &bus) == 0
+                               && S_ISSOCK(bus.st_mode);
+        if (qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").isEmpty() && !busSocket) {
+            report.check(true, p.name, QStringLiteral("keyring"), QStringLiteral("no desktop session bus here, so no keyring to reach"));
+            return;
+        }
+        const QString sender = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+        if (sender.isEmpty()) {
+            report.check(false, p.name, QStringLiteral("keyring"),
+                         QStringLiteral("whether the keyring is out of reach can't be asked: install dbus-send (sudo apt install dbus-bin)"));
+            return;
+        }
+        QStringList reached;
+        for (const QString &service :
+             {QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"), QStringLiteral("org.kde.kwalletd6")}) {
+            QProcess ping;
+            ping.setStandardInputFile(QProcess::nullDevice());
+            ping.start(programPath(), {QStringLiteral("run"), folder, sender, QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                       QStringLiteral("--reply-timeout=2000"), QStringLiteral("--dest=") + service,
+                                       QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer.Ping")});
+            if (ping.waitForFinished(30000) && ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0)
+                reached.append(service);
+        }
+        if (!reached.isEmpty())
+            report.check(false, p.name, QStringLiteral("keyring"),
+                         QStringLiteral("%1's programs reach the desktop keyring (%2): end every program of %1 and check again")
+                             .arg(p.name, reached.join(QLatin1Char(' '))));
+        else
+            report.check(true, p.name, QStringLiteral("keyring"), QStringLiteral("the desktop keyring is out of %1's reach").arg(p.name));
+    }
+
+    void folderFunction(const QList<PinsFile::Pin> &pins)
+    {
+        if (pins.isEmpty()) {
+            report.check(true, {}, QStringLiteral("folder-function"), QStringLiteral("no pins, so plain agy needs no folder function"));
+            return;
+        }
+        if (!PinsFile::followed()) {
+            report.check(true, {}, QStringLiteral("folder-function"),
+                         QStringLiteral("plain agy doesn't follow the pins: turned off (tandrel follow on turns it on)"));
+            return;
+        }
+        const QString shell = QFileInfo(loginShell).fileName();
+        QString rc;
+        if (shell == QLatin1String("fish")) {
+            rc = userHome + QStringLiteral("/.config/fish/functions/agy.fish");
+        } else if (shell == QLatin1String("bash") || shell == QLatin1String("zsh")) {
+            rc = userHome + QStringLiteral("/.%1rc").arg(shell);
+        } else {
+            report.check(true, {}, QStringLiteral("folder-function"),
+                         QStringLiteral("your shell (%1) gets no folder function; use tandrel here agy").arg(loginShell));
+            return;
+        }
+        if (fileHasLine(rc, folderFunctionMarker))
+            report.check(true, {}, QStringLiteral("folder-function"), QStringLiteral("plain agy follows the pins (%1)").arg(CommandHome::shown(rc)));
+        else
+            report.check(false, {}, QStringLiteral("folder-function"),
+                         QStringLiteral("plain agy doesn't follow the pins, %1 has no folder function: tandrel follow on adds it")
+                             .arg(CommandHome::shown(rc)));
+    }
+
+    void thisComputer()
+    {
+        report.heading(QStringLiteral("This computer"));
+        const QString agy = QStandardPaths::findExecutable(QStringLiteral("agy"));
+        if (!agy.isEmpty())
+            report.check(true, {}, QStringLiteral("agy"), QStringLiteral("agy: ") + agy);
+        else
+            report.check(false, {}, QStringLiteral("agy"),
+                         QStringLiteral("agy is not installed: install Antigravity's agy command so that your shell finds it"));
+        const QString app = QFileInfo(programPath()).path() + QStringLiteral("/tandrel-app");
+        if (QFileInfo(app).isExecutable())
+            report.check(true, {}, QStringLiteral("tandrel-app"), QStringLiteral("tandrel-app: ") + app);
+        else
+            report.check(false, {}, QStringLiteral("tandrel-app"),
+                         QStringLiteral("tandrel-app is not beside tandrel: install the tandrel package again"));
+        report.check(true, {}, QStringLiteral("antigravity-app"),
+                     store.desktopInstalled() ? QStringLiteral("the Antigravity app is installed")
+                                              : QStringLiteral("the Antigravity app is not installed (only needed to open it from Tandrel)"));
+        report.check(true, {}, QStringLiteral("antigravity-ide"),
+                     store.ideInstalled() ? QStringLiteral("the Antigravity IDE is installed")
+                                          : QStringLiteral("the Antigravity IDE is not installed (only needed to open it from Tandrel)"));
+        const QString proxy = QStandardPaths::findExecutable(QStringLiteral("xdg-dbus-proxy"));
+        if (!proxy.isEmpty())
+            report.check(true, {}, QStringLiteral("xdg-dbus-proxy"), QStringLiteral("xdg-dbus-proxy: ") + proxy);
+        else
+            report.check(false, {}, QStringLiteral("xdg-dbus-proxy"),
+                         QStringLiteral("xdg-dbus-proxy is not installed, so profiles get no session bus: sudo apt install xdg-dbus-proxy"));
+        const QStringList set = ProfileCommand::keptOut(QProcessEnvironment::systemEnvironment());
+        if (!set.isEmpty())
+            report.check(true, {}, QStringLiteral("ambient-keys"),
+                         QStringLiteral("set here and kept out of every profile but Main: %1 (a profile keeps its own in its ~/.gemini/.env)")
+                             .arg(set.join(QLatin1Char(' '))));
+        else
+            report.check(true, {}, QStringLiteral("ambient-keys"), QStringLiteral("no key, project or endpoint variable is set here"));
+
+        const QList<PinsFile::Pin> pins = PinsFile::read();
+        folderFunction(pins);
+        QStringList gone;
+        QStringList orphaned;
+        bool listHasMain = false;
+        for (const Profile &p : store.profiles())
+            listHasMain = listHasMain || p.isMain();
+        for (const PinsFile::Pin &pin : pins) {
+            if (!QFileInfo(pin.folder).isDir())
+                gone.append(CommandHome::shown(pin.folder));
+            // A list without Main was not read: no reason to call any profile removed.
+            if (listHasMain && !store.profileWithId(pin.profile))
+                orphaned.append(CommandHome::shown(pin.folder));
+        }
+        if (!gone.isEmpty())
+            report.check(false, {}, QStringLiteral("pins"),
+                         QStringLiteral("pinned folders that are gone: %1: tandrel unpin each").arg(gone.join(QLatin1Char(' '))));
+        else
+            report.check(true, {}, QStringLiteral("pins"), QStringLiteral("every pinned folder is there (%1)").arg(pins.size()));
+        if (!orphaned.isEmpty())
+            report.check(false, {}, QStringLiteral("pinned-profiles"),
+                         QStringLiteral("pinned to a profile that was removed, so nothing starts there: %1: tandrel unpin each, "
+                                        "or pin it to another profile (tandrel pin <name> <folder>)")
+                             .arg(orphaned.join(QLatin1Char(' '))));
+        else
+            report.check(true, {}, QStringLiteral("pinned-profiles"), QStringLiteral("every pin's profile is there"));
+    }
+};
+
+// The profile a user means by this word: its name as the app shows it, else in any case, else
+// its folder's name (what tandrel agy takes). A profile whose home is gone is no longer one.
+std::optional<Profile> named(const ProfileStore &store, const QString &wanted)
+{
+    const QString root = ProfileHome::profilesRoot();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const Profile &p : store.profiles()) {
+            if (!p.isMain() && !QFileInfo(p.home).isDir())
+                continue;
+            if ((pass == 0 && p.name == wanted) || (pass == 1 && p.name.toLower() == wanted.toLower())
+                || (pass == 2 && p.home == root + QLatin1Char('/') + wanted))
+                return p;
+        }
+    }
+    return std::nullopt;
+}
+
+}
+
+int DoctorCommand::run(const QStringList &arguments, CommandOutput &output)
+{
+    bool json = false;
+    std::optional<QString> wanted;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--json"))
+            json = true;
+        else if (argument.startsWith(QLatin1Char('-')))
+            return output.fail(QStringLiteral("Unknown option %1. See: tandrel help").arg(argument));
+        else if (wanted)
+            return output.fail(QStringLiteral("One profile at a time. See: tandrel help"));
+        else
+            wanted = argument;
+    }
+
+    StartOptions options;
+    options.program = QStringLiteral("tandrel");
+    ProfileStore store(options, StoreParts::pick(options), ProfileStore::Mode::headless);
+    store.scanNow();
+    std::optional<Profile> only;
+    if (wanted) {
+        only = named(store, *wanted);
+        if (!only)
+            return output.fail(QStringLiteral("There is no profile called %1. See: tandrel list").arg(*wanted));
+    }
+
+    Report report(output.outIsTerminal());
+    Doctor doctor{store, report};
+    for (const Profile &p : store.profiles()) {
+        if (only && only->id != p.id)
+            continue;
+        report.heading(p.name);
+        if (p.isMain()) {
+            doctor.signIn(p);
+            continue;
+        }
+        doctor.home(p);
+        if (!QFileInfo(p.home).isDir())
+            continue;
+        doctor.signIn(p);
+        doctor.sharedLinks(p);
+        const QString folder = QFileInfo(p.home).fileName();
+        doctor.shortcut(p, folder);
+        doctor.keyring(p, folder);
+    }
+    doctor.thisComputer();
+    output.out(json ? report.json() : report.text());
+    return report.failed() ? 1 : 0;
+}
