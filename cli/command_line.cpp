@@ -57,6 +57,7 @@ const QList<Option> &appOptions()
         {{QStringLiteral("demo-select")}, "Demo mode: select the profile called <name>.", "name", false, true},
         {{QStringLiteral("demo-new")}, "Demo mode: open the new-profile sheet.", nullptr, false, true},
         {{QStringLiteral("demo-same-account")}, "Demo mode: sign Team in as Work's account.", nullptr, false, true},
+        {{QStringLiteral("demo-wrong-account")}, "Demo mode: run one of Personal's agy sessions in a folder pinned to Work.", nullptr, false, true},
         {{QStringLiteral("demo-long-name")}, "Demo mode: give Acme a 40-character name and select it.", nullptr, false, true},
         {{QStringLiteral("star-test")}, "Ask for a star right away (to try the star card).", nullptr, false, true},
     };
@@ -150,6 +151,7 @@ StartOptions optionsOf(const QCommandLineParser &parser, const QString &program)
     options.demo.select = firstValue(parser, QStringLiteral("demo-select"));
     options.demo.newProfile = set("demo-new");
     options.demo.sameAccount = set("demo-same-account");
+    options.demo.wrongAccount = set("demo-wrong-account");
     options.demo.longName = set("demo-long-name");
     return options;
 }

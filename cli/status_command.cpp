@@ -52,13 +52,17 @@ QJsonObject describe(const ProfileStore &store, const Profile &p, const QList<Pi
     object.insert(QStringLiteral("sessions"), state.sessions);
     QJsonArray detail;
     for (const SessionScan::Session &session : state.sessionDetails) {
-        detail.append(QJsonObject{
+        QJsonObject entry{
             {QStringLiteral("folder"), session.folder.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(session.folder)},
             {QStringLiteral("since"), session.since.isValid() ? QJsonValue(ProfilesFile::formatDate(session.since))
                                                               : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("pid"), session.pid},
             {QStringLiteral("folderRemoved"), session.folderRemoved},
-        });
+        };
+        // Only where the folder's pins give it another profile: work on the wrong account.
+        if (const ProfileState::PinMismatch *mismatch = state.pinMismatchOf(session.pid))
+            entry.insert(QStringLiteral("pinnedTo"), mismatch->pinnedToName);
+        detail.append(entry);
     }
     object.insert(QStringLiteral("sessionsDetail"), detail);
     object.insert(QStringLiteral("pins"), QJsonArray::fromStringList(PinsFile::shownFoldersOf(pins, p.id)));

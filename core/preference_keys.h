@@ -22,6 +22,8 @@ inline const PreferenceKey<bool> floatingBarHorizontal{QStringLiteral("floatingB
 // Where the bar was left; QSettings writes it as "@Rect(x y w h)".
 inline const PreferenceKey<QRect> floatingBarFrame{QStringLiteral("FloatingBar")};
 inline const PreferenceKey<bool> launcherEntries{QStringLiteral("launcher.profileEntries"), true};
+// A desktop notification for each agy session running in a folder pinned to another profile.
+inline const PreferenceKey<bool> wrongAccountNotifications{QStringLiteral("notifications.wrongAccount"), true};
 // Homes removed from the list but kept on disk; beside them "<UTC time with milliseconds>
 // <standardized home>", one per removal, so that the first list keeps its plain form for the
 // readers that know only it.

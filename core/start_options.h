@@ -32,6 +32,7 @@ struct StartOptions {
         std::optional<QString> select; // the first one given
         bool newProfile = false;
         bool sameAccount = false;
+        bool wrongAccount = false;
         bool longName = false;
     } demo;
 

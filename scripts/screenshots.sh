@@ -20,6 +20,8 @@ main-minimum-open    | -demo -demo-select Work     | main        | main.atMinimu
 main-minimum-closed  | -demo -demo-select Team     | main        | main.atMinimumSize=true
 main-minimum-main    | -demo -demo-select Personal | main        | main.atMinimumSize=true
 main-same-account    | -demo -demo-same-account -demo-select Team | main |
+main-wrong-account   | -demo -demo-wrong-account -demo-select Personal | main |
+tray-wrong-account   | -demo -demo-wrong-account   | trayPanel   | main.trayPanelShown=true
 start-in-menu        | -demo -demo-select Work     | main        | agyCard.startMenuShown=true
 main-long-name       | -demo -demo-long-name       | main        |
 main-long-name-min   | -demo -demo-long-name       | main        | main.atMinimumSize=true

@@ -73,6 +73,12 @@ std::optional<DemoState> demoState(const QList<Profile> &list, const StartOption
           session(51877, home + QStringLiteral("/src/northwind/web"), 22)}},
         {Paths::standardizedPath(list[2].home), {session(50342, home + QStringLiteral("/work/acme/firmware"), 61)}},
     };
+    // Work on the wrong account: Personal's agy in a folder pinned to Work, for the look of its marks.
+    if (scene.wrongAccount) {
+        const QString personal = Paths::standardizedPath(list[1].home);
+        state.sessions.counts[personal] = 1;
+        state.sessions.sessions[personal] = {session(52904, home + QStringLiteral("/src/northwind/billing-api"), 9)};
+    }
     state.pins = {{list[0].id, home + QStringLiteral("/src/northwind")}, {list[0].id, home + QStringLiteral("/src/invoices")},
                   {list[2].id, home + QStringLiteral("/work/acme")}};
     state.desktopOpen = {list[0].id, list[1].id};

@@ -4,6 +4,7 @@
 #include "status/session_scan.h"
 
 #include <QList>
+#include <QUuid>
 #include <QStringList>
 #include <optional>
 
@@ -35,6 +36,23 @@ struct ProfileState {
     };
     QList<PinnedFolder> pins;                   // sorted by folder
     QStringList sameAccountAs;                  // other profiles signed in as the same account
+
+    // A running session in a folder pinned to another profile: work on the wrong account.
+    struct PinMismatch {
+        SessionScan::Session session;
+        QUuid pinnedTo;
+        QString pinnedToName;
+        bool operator==(const PinMismatch &) const = default;
+    };
+    QList<PinMismatch> pinMismatches;           // in the order of sessionDetails
+    // The mismatch of the session with this pid; none when it runs where it should.
+    const PinMismatch *pinMismatchOf(qint64 pid) const
+    {
+        for (const PinMismatch &mismatch : pinMismatches)
+            if (mismatch.session.pid == pid)
+                return &mismatch;
+        return nullptr;
+    }
 
     // Two sign-ins are one account when both are signed in with the same e-mail (any case).
     static bool sameAccount(const std::optional<AgyAuth> &a, const std::optional<AgyAuth> &b)

@@ -1,4 +1,5 @@
 #include "store/profile_store.h"
+#include "core/pinned_elsewhere.h"
 
 #include "core/paths.h"
 #include "core/preference_store.h"
@@ -50,6 +51,7 @@ void ProfileStore::readPreferences()
     m_floatingBar = settings.read(PreferenceKeys::floatingBar);
     m_floatingBarHorizontal = settings.read(PreferenceKeys::floatingBarHorizontal);
     m_launcherEntries = settings.read(PreferenceKeys::launcherEntries);
+    m_wrongAccountNotifications = settings.read(PreferenceKeys::wrongAccountNotifications);
 }
 
 // The profiles as the file holds them now, or the list in memory when the file is missing
@@ -304,6 +306,11 @@ ProfileState ProfileStore::makeState(const Profile &profile, const StatePass &pa
             if (other->id != profile.id && ProfileState::sameAccount(state.auth, m_auth.value(other->id)))
                 state.sameAccountAs.append(other->name);
     }
+    if (!m_pins.isEmpty())
+        for (const SessionScan::Session &session : std::as_const(state.sessionDetails))
+            if (!session.folderRemoved)
+                if (const std::optional<Profile> pinned = PinnedElsewhere::pinnedTo(m_profiles, m_pins, profile.id, session.folder))
+                    state.pinMismatches.append({session, pinned->id, pinned->name});
     return state;
 }
 
@@ -375,6 +382,12 @@ void ProfileStore::setLauncherEntries(bool on)
 {
     PreferenceStore::current().setValue(PreferenceKeys::launcherEntries, on);
     assign(this, m_launcherEntries, on, &ProfileStore::launcherEntriesChanged);
+}
+
+void ProfileStore::setWrongAccountNotifications(bool on)
+{
+    PreferenceStore::current().setValue(PreferenceKeys::wrongAccountNotifications, on);
+    assign(this, m_wrongAccountNotifications, on, &ProfileStore::wrongAccountNotificationsChanged);
 }
 
 // ---- queries -------------------------------------------------------------

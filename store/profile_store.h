@@ -49,6 +49,9 @@ class ProfileStore : public QObject
                    NOTIFY floatingBarHorizontalChanged)
     // Each profile's own entry in the desktop's app launcher (preference, on unless turned off).
     Q_PROPERTY(bool launcherEntries READ launcherEntries WRITE setLauncherEntries NOTIFY launcherEntriesChanged)
+    // A desktop notification for each session on the wrong account (preference, on unless turned off).
+    Q_PROPERTY(bool wrongAccountNotifications READ wrongAccountNotifications WRITE setWrongAccountNotifications
+                   NOTIFY wrongAccountNotificationsChanged)
     Q_PROPERTY(bool demo READ demo CONSTANT)
     Q_PROPERTY(QString demoPrefill READ demoPrefill NOTIFY demoPrefillChanged)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY liveStateChanged)
@@ -92,6 +95,7 @@ public:
     bool floatingBar() const { return m_floatingBar; }
     bool floatingBarHorizontal() const { return m_floatingBarHorizontal; }
     bool launcherEntries() const { return m_launcherEntries; }
+    bool wrongAccountNotifications() const { return m_wrongAccountNotifications; }
     bool demo() const { return m_demo; }
     // The folder pins as last read (the sample ones in demo mode).
     QList<PinsFile::Pin> pins() const { return m_pins; }
@@ -109,6 +113,7 @@ public:
     bool opensAtLogin() const;
     bool setOpensAtLogin(bool on);
     void setLauncherEntries(bool on);
+    void setWrongAccountNotifications(bool on);
 
     // Stores always, notifies only on change.
     void setProfiles(const QList<Profile> &profiles);
@@ -204,6 +209,7 @@ signals:
     void floatingBarChanged();
     void floatingBarHorizontalChanged();
     void launcherEntriesChanged();
+    void wrongAccountNotificationsChanged();
     void demoPrefillChanged();
     // Any of sessions, desktopOpen, ideOpen changed: derived counts follow.
     void liveStateChanged();
@@ -298,6 +304,7 @@ private:
     bool m_floatingBar = false;
     bool m_floatingBarHorizontal = false;
     bool m_launcherEntries = true;
+    bool m_wrongAccountNotifications = true;
     QPointer<QTimer> m_timer;
     QPointer<QTimer> m_slowTimer;
     QPointer<QFileSystemWatcher> m_rootWatcher;

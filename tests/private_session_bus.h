@@ -25,8 +25,9 @@ public:
         return missing;
     }
 
-    // Empty on success, else what went wrong. `home` becomes HOME of the keyring daemon.
-    QString start(const QString &folder, const QString &home)
+    // Empty on success, else what went wrong. `home` becomes HOME of the keyring daemon; without
+    // `keyring` the bus has none.
+    QString start(const QString &folder, const QString &home, bool keyring = true)
     {
         m_runtime = folder + QStringLiteral("/run");
         if (!QDir().mkpath(m_runtime)
@@ -58,6 +59,8 @@ public:
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_STARTER_ADDRESS", "DBUS_STARTER_BUS_TYPE"})
             m_environment.remove(QString::fromLatin1(name));
 
+        if (!keyring)
+            return {};
         // The login keyring is created and unlocked with the password given on standard input.
         m_keyring.setProcessEnvironment(m_environment);
         m_keyring.setStandardOutputFile(QProcess::nullDevice());

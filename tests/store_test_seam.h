@@ -23,6 +23,7 @@ public:
     void setIdeOpen(const QSet<QUuid> &ids) { m_store.setIdeOpen(ids); }
     void setDesktopInstalled(bool installed) { m_store.setDesktopInstalled(installed); }
     void setIdeInstalled(bool installed) { m_store.setIdeInstalled(installed); }
+    void setPins(const QList<PinsFile::Pin> &pins) { m_store.setPins(pins, {}); }
 
 private:
     ProfileStore &m_store;

@@ -278,7 +278,7 @@ private slots:
             QVERIFY2(start == column, qPrintable(QStringLiteral("out of column: ") + line));
             options += line.startsWith(QLatin1String("  -")) ? 1 : 0;
         }
-        QCOMPARE(options, 21);
+        QCOMPARE(options, 22);
     }
 
     // The real program, with no display at all.

@@ -1,10 +1,17 @@
+#include "cli/status_command.h"
 #include "core/pins_file.h"
 #include "homes/profile_home.h"
 #include "homes/temporary_home.h"
+#include "status/fake_agy.h"
 #include "store/profile_store.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
+#include <csignal>
+#include <unistd.h>
 
 // The store's folder pins against the real setup script in a temporary home: the app reads
 // the pins file and changes it only through the script, whose messages reach the user.
@@ -51,6 +58,83 @@ private slots:
             home->makeFolder(QLatin1String(path));
     }
     void cleanup() { home.reset(); }
+
+    // An agy session in a folder pinned to another profile (Main counts as another) is flagged
+    // by the first scan that sees both, whichever came first, and no longer once the session
+    // ends or the pin changes. --status --json names the pin's profile on that session only.
+    void aSessionOnTheWrongAccountIsFlagged()
+    {
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        const Profile main = store.profiles().first();
+        QVERIFY(main.isMain());
+        const Profile work = named(store, QStringLiteral("work"));
+        const Profile play = named(store, QStringLiteral("play"));
+        FakeAgyProcesses agy;
+        const auto startIn = [&](const Profile &as, const QString &where) {
+            const QByteArray path = QFile::encodeName(where);
+            return agy.start(FakeAgyProcesses::fixturePath(), {},
+                             FakeAgyProcesses::environmentWith({QStringLiteral("HOME=") + as.home}), [path] {
+                                 if (::chdir(path.constData()) != 0)
+                                     ::_exit(127);
+                             });
+        };
+        const auto scanned = [&store] {
+            QSignalSpy applied(&store, &ProfileStore::runningScanApplied);
+            store.refreshRunning();
+            return applied.wait(10000);
+        };
+        const auto flagged = [&store](const Profile &profile) {
+            QStringList found;
+            for (const ProfileState::PinMismatch &mismatch : store.state(profile.id).pinMismatches)
+                found.append(mismatch.session.folder + QStringLiteral(" -> ") + mismatch.pinnedToName);
+            return found;
+        };
+        const QString app = folder(QStringLiteral("src/client/app"));
+
+        // Started before any pin: nothing is wrong yet.
+        const qint64 asMain = startIn(main, app);
+        const qint64 asPlay = startIn(play, app);
+        const qint64 asWork = startIn(work, app);
+        QVERIFY(asMain && asPlay && asWork);
+        QVERIFY(scanned());
+        QCOMPARE(store.state(main.id).sessions, 1);
+        QVERIFY(flagged(main).isEmpty() && flagged(play).isEmpty() && flagged(work).isEmpty());
+
+        // A pin made beside the app (the command line): the next scan flags the others' sessions.
+        ProfileHome::runScript({QStringLiteral("pin"), QStringLiteral("work"), folder(QStringLiteral("src/client"))});
+        QVERIFY(scanned());
+        const QStringList pinnedToWork{app + QStringLiteral(" -> work")};
+        QCOMPARE(flagged(main), pinnedToWork);
+        QCOMPARE(flagged(play), pinnedToWork);
+        QVERIFY(flagged(work).isEmpty());
+
+        const QJsonObject status = QJsonDocument::fromJson(StatusCommand::json(store)).object();
+        QHash<qint64, QJsonObject> entries;
+        for (const QJsonValue &profile : status.value(QStringLiteral("profiles")).toArray())
+            for (const QJsonValue &session : profile.toObject().value(QStringLiteral("sessionsDetail")).toArray())
+                entries.insert(session.toObject().value(QStringLiteral("pid")).toInteger(), session.toObject());
+        QCOMPARE(entries.value(asMain).value(QStringLiteral("pinnedTo")).toString(), QStringLiteral("work"));
+        QCOMPARE(entries.value(asPlay).value(QStringLiteral("pinnedTo")).toString(), QStringLiteral("work"));
+        QVERIFY(entries.contains(asWork) && !entries.value(asWork).contains(QStringLiteral("pinnedTo")));
+
+        // A nested pin of play's own: play is where it should be, Main is now in play's folder.
+        QVERIFY(finished(store, [&] { store.pinFolder(play, app); }));
+        QCOMPARE(flagged(main), QStringList{app + QStringLiteral(" -> play")});
+        QVERIFY(flagged(play).isEmpty());
+        QCOMPARE(flagged(work), QStringList{app + QStringLiteral(" -> play")});
+
+        // The session ends: its flag goes with it.
+        ::kill(pid_t(asMain), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(scanned() && store.state(main.id).sessions == 0, 10000);
+        QVERIFY(flagged(main).isEmpty());
+
+        // The pins go: nothing is flagged any more.
+        QVERIFY(finished(store, [&] { store.unpinFolder(app); }));
+        QCOMPARE(flagged(work), QStringList());
+        QCOMPARE(flagged(play), pinnedToWork);
+        QVERIFY(finished(store, [&] { store.unpinFolder(folder(QStringLiteral("src/client"))); }));
+        QVERIFY(flagged(play).isEmpty() && flagged(work).isEmpty());
+    }
 
     void pinsAndUnpinsThroughTheScript()
     {

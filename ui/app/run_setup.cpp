@@ -2,6 +2,7 @@
 
 #include "core/preference_store.h"
 #include "ui/desktop/launcher_entries.h"
+#include "ui/desktop/wrong_account_notifier.h"
 #include "usage/star_prompt.h"
 #include "usage/store_usage.h"
 #include "usage/telemetry.h"
@@ -30,6 +31,7 @@ StarPrompt *RunSetup::follow(ProfileStore &store)
     if (!m_demo) {
         m_usage = std::make_unique<StoreUsage>(store, Telemetry::shared(), m_star.get());
         m_launcherEntries = std::make_unique<LauncherEntries>(store, LauncherEntries::Options::forThisApp());
+        m_wrongAccount = std::make_unique<WrongAccountNotifier>(store, QDBusConnection::sessionBus());
     }
     return m_star.get();
 }

@@ -10,6 +10,7 @@ class LauncherEntries;
 class ProfileStore;
 class StarPrompt;
 class StoreUsage;
+class WrongAccountNotifier;
 
 // Everything a demo run does differently from a real one, decided here once: its preference
 // changes stay in memory, it counts and sends nothing, checks for no update, asks for no
@@ -29,7 +30,8 @@ public:
     StoreParts storeParts() const { return StoreParts::pick(m_options); }
     UpdateController::Options updateOptions() const;
     // Once the application and the store exist: the star prompt for the views, and in a
-    // real run the usage statistics, the prompt and the launcher entries following the store.
+    // real run the usage statistics, the prompt, the launcher entries and the wrong-account
+    // notifications following the store.
     StarPrompt *follow(ProfileStore &store);
 
 private:
@@ -38,4 +40,5 @@ private:
     std::unique_ptr<StarPrompt> m_star;
     std::unique_ptr<StoreUsage> m_usage;
     std::unique_ptr<LauncherEntries> m_launcherEntries;
+    std::unique_ptr<WrongAccountNotifier> m_wrongAccount;
 };

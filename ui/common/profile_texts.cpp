@@ -160,6 +160,39 @@ QString sameAccountNote(const QStringList &otherProfiles)
         + QStringLiteral(" signed in as this account too.");
 }
 
+QString pinnedToNote(const QString &pinnedTo)
+{
+    return QStringLiteral("pinned to ") + pinnedTo;
+}
+
+QString pinnedToTooltip(const QString &profile, const QString &pinnedTo)
+{
+    return QStringLiteral("This folder is pinned to %2, but this agy runs as %1. Quit it and start agy there again "
+                          "(plain agy in the folder runs as %2), or unpin the folder.")
+        .arg(profile, pinnedTo);
+}
+
+QString wrongAccountMark(const QString &profile, const QList<ProfileState::PinMismatch> &mismatches)
+{
+    QStringList lines;
+    for (const ProfileState::PinMismatch &mismatch : mismatches)
+        lines.append(QStringLiteral("agy runs as %1 in %2, pinned to %3")
+                         .arg(profile, sessionFolder(mismatch.session), mismatch.pinnedToName));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString wrongAccountSummary(const QString &pinnedTo)
+{
+    return QStringLiteral("agy in a folder pinned to ") + pinnedTo;
+}
+
+QString wrongAccountBody(const QString &profile, const ProfileState::PinMismatch &mismatch)
+{
+    return QStringLiteral("%1 is pinned to %2, but agy there runs as %3. Quit it and start agy there again, "
+                          "or unpin the folder.")
+        .arg(sessionFolder(mismatch.session), mismatch.pinnedToName, profile);
+}
+
 QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions)
 {
     QStringList parts{name};

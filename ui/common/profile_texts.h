@@ -68,6 +68,16 @@ QString pinnedFolder(const QString &folder, bool gone);
 // as this account too." (two or more joined with ", " and " and "); empty when none is.
 QString sameAccountNote(const QStringList &otherProfiles);
 
+// Work on the wrong account. Beside a session's folder on the agy card: "pinned to work"; its
+// tooltip, saying what to do; and the mark on the profile's row (sidebar, tray panel): what runs
+// where, one session per line; empty when every session runs where it should.
+QString pinnedToNote(const QString &pinnedTo);
+QString pinnedToTooltip(const QString &profile, const QString &pinnedTo);
+QString wrongAccountMark(const QString &profile, const QList<ProfileState::PinMismatch> &mismatches);
+// The desktop notification of one such session.
+QString wrongAccountSummary(const QString &pinnedTo);
+QString wrongAccountBody(const QString &profile, const ProfileState::PinMismatch &mismatch);
+
 // Floating bar badge tooltip: name · e-mail · Running / N running.
 QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions);
 

@@ -21,6 +21,7 @@ Item {
     required property bool ideOpen
     required property bool barHidden
     required property string accessibleName
+    required property string wrongAccount
 
     property bool hover: false
     property bool focusShown: false
@@ -95,6 +96,11 @@ Item {
                 fg: Theme.ink
             }
         }
+        // An agy of this profile works in a folder pinned to another one.
+        WarningMark {
+            objectName: "wrongAccountMark"
+            text: row.wrongAccount
+        }
         Text {
             id: sessionNumber
             objectName: "sessionNumber"
@@ -117,7 +123,7 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
-        // Under the content, so the session number keeps its tooltip; still takes every click.
+        // Under the content, so the session number and the mark keep their tooltips; still takes every click.
         z: -1
         onEntered: row.hover = true
         onExited: row.hover = false

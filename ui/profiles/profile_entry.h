@@ -44,6 +44,7 @@ class ProfileEntry : public QObject, public ProfileRoles
     Q_PROPERTY(QVariantList pinnedFolders READ pinnedFolders NOTIFY changed)
     Q_PROPERTY(QVariantList startFolders READ startFolders NOTIFY changed)
     Q_PROPERTY(QString sameAccountNote READ sameAccountNote NOTIFY changed)
+    Q_PROPERTY(QString wrongAccount READ wrongAccount NOTIFY changed)
 
 public:
     ProfileEntry(const Row &row, QObject *parent);
@@ -77,6 +78,7 @@ public:
     QVariantList pinnedFolders() const { return at(PinnedFoldersRole).toList(); }
     QVariantList startFolders() const { return at(StartFoldersRole).toList(); }
     QString sameAccountNote() const { return text(SameAccountNoteRole); }
+    QString wrongAccount() const { return text(WrongAccountRole); }
 
 signals:
     void changed();

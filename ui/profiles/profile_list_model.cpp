@@ -83,10 +83,15 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile, const P
     const QList<SessionScan::Session> &details = live.sessionDetails;
     QVariantList rows;
     for (const SessionScan::Session &session : details) {
-        if (rows.size() < shownSessionFolders)
-            rows.append(QVariantMap{{QStringLiteral("folder"), sessionFolder(session)},
-                                    {QStringLiteral("pid"), session.pid},
-                                    {QStringLiteral("window"), m_sessionWindows.value(session.pid)}});
+        if (rows.size() >= shownSessionFolders)
+            break;
+        const ProfileState::PinMismatch *mismatch = live.pinMismatchOf(session.pid);
+        rows.append(QVariantMap{{QStringLiteral("folder"), sessionFolder(session)},
+                                {QStringLiteral("pid"), session.pid},
+                                {QStringLiteral("window"), m_sessionWindows.value(session.pid)},
+                                {QStringLiteral("pinnedTo"), mismatch ? pinnedToNote(mismatch->pinnedToName) : QString()},
+                                {QStringLiteral("pinnedToTooltip"),
+                                 mismatch ? pinnedToTooltip(profile.name, mismatch->pinnedToName) : QString()}});
     }
     set(SessionRowsRole, rows);
     set(SessionsMoreRole, moreSessions(int(details.size())));
@@ -104,6 +109,7 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile, const P
     set(PinnedFoldersRole, pins);
     set(StartFoldersRole, startFolders);
     set(SameAccountNoteRole, sameAccountNote(live.sameAccountAs));
+    set(WrongAccountRole, wrongAccountMark(profile.name, live.pinMismatches));
     return row;
 }
 

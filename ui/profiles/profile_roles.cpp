@@ -37,6 +37,7 @@ const QHash<int, QByteArray> &ProfileRoles::roleTable()
         {PinnedFoldersRole, "pinnedFolders"},
         {StartFoldersRole, "startFolders"},
         {SameAccountNoteRole, "sameAccountNote"},
+        {WrongAccountRole, "wrongAccount"},
     };
     return names;
 }

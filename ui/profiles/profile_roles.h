@@ -39,7 +39,9 @@
 //   accessibleName  string   what a screen reader says for the profile's row or badge
 //   sessionRows     list     the agy card's running sessions, oldest first, at most three:
 //                            { folder: shown folder, pid: int, window: X11 window of its
-//                            terminal, 0 where none was found }
+//                            terminal, 0 where none was found, pinnedTo: "pinned to work" where
+//                            the folder is pinned to another profile, else empty,
+//                            pinnedToTooltip: what to do about it }
 //   sessionsMore    string   "+N more" below them; empty when all are listed
 //   sessionFolders  string   running pill tooltip: every session's folder, one per line
 //   pinnedFolders   list     the agy card's pinned folders, sorted: { folder: the path,
@@ -48,6 +50,8 @@
 //                            as pinnedFolders has them
 //   sameAccountNote string   under the e-mail: the other profiles signed in as this same
 //                            account; empty when none is
+//   wrongAccount    string   the row's mark (sidebar, tray panel) of sessions running in a
+//                            folder pinned to another profile, as its tooltip; empty when none
 struct ProfileRoles {
     enum Role {
         ProfileIdRole = Qt::UserRole + 1,
@@ -84,6 +88,7 @@ struct ProfileRoles {
         PinnedFoldersRole,
         StartFoldersRole,
         SameAccountNoteRole,
+        WrongAccountRole,
         EndRole
     };
 

@@ -172,6 +172,17 @@ Rectangle {
                         explanation: "Plain agy in a pinned folder runs as that folder's profile. Off, it runs as you everywhere; the pins stay."
                     }
                 }
+                InkToggle {
+                    objectName: "wrongAccountToggle"
+                    width: parent.width
+                    text: "Notify when agy runs on the wrong account"
+                    checked: Store.wrongAccountNotifications
+                    onToggled: Store.wrongAccountNotifications = checked
+                    Explained {
+                        title: "Notify when agy runs on the wrong account"
+                        explanation: "A desktop notification for each agy session in a folder pinned to another profile."
+                    }
+                }
             }
 
             Column {

@@ -36,6 +36,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor card READ card CONSTANT)
     Q_PROPERTY(QColor live READ live CONSTANT)
     Q_PROPERTY(QColor mist READ mist CONSTANT)
+    // What needs the user's attention: a failure, a destructive step, work on the wrong account.
+    Q_PROPERTY(QColor warning READ warning CONSTANT)
     Q_PROPERTY(QString titleFace READ titleFace CONSTANT)
     Q_PROPERTY(QString boldFace READ boldFace CONSTANT)
     Q_PROPERTY(QString bodyFace READ bodyFace CONSTANT)
@@ -59,6 +61,7 @@ public:
     static QColor card() { return QColor(0xFFFFFF); }
     static QColor live() { return QColor(0x1F9D63); }
     static QColor mist() { return QColor(0xDDEBFB); }
+    static QColor warning() { return QColor(0xC2410C); }
 
     static QString titleFace() { return QStringLiteral("BricolageGrotesque-ExtraBold"); }
     static QString boldFace() { return QStringLiteral("Figtree-Bold"); }

@@ -14,6 +14,7 @@ Item {
     required property string panelStatus
     required property bool active
     required property string accessibleName
+    required property string wrongAccount
 
     Accessible.role: Accessible.Button
     Accessible.name: row.accessibleName
@@ -69,6 +70,11 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
+        }
+        WarningMark {
+            objectName: "wrongAccountMark"
+            text: row.wrongAccount
+            size: 12
         }
         LiveDot {
             size: 8

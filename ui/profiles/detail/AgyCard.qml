@@ -240,6 +240,22 @@ InkCard {
                         elide: Text.ElideLeft
                         maximumLineCount: 1
                     }
+                    // Work on the wrong account: the folder's pins give it another profile.
+                    Text {
+                        objectName: "pinnedToNote"
+                        visible: text !== ""
+                        text: sessionRow.modelData.pinnedTo
+                        font: Theme.font(Theme.boldFace, 11.5)
+                        color: Theme.warning
+                        maximumLineCount: 1
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        Accessible.description: sessionRow.modelData.pinnedToTooltip
+                        HoverHandler { id: pinnedHover }
+                        ToolTip.visible: pinnedHover.hovered
+                        ToolTip.text: sessionRow.modelData.pinnedToTooltip
+                        ToolTip.delay: 300
+                    }
                     AbstractButton {
                         id: raise
                         objectName: "bringTerminalForward"
