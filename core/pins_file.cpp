@@ -49,9 +49,15 @@ std::optional<QByteArray> meantFolder(QByteArray folder, QString &why)
     return clean;
 }
 
+// A pin made from text alone (views, tests) has its bytes from that text.
+QByteArray bytesOf(const Pin &p)
+{
+    return p.bytes.isEmpty() ? QFile::encodeName(p.folder) : p.bytes;
+}
+
 bool under(const QByteArray &folder, const QByteArray &pinned)
 {
-    return folder.startsWith(pinned) && (folder.size() == pinned.size() || folder.at(pinned.size()) == '/');
+    return pinned == "/" || (folder.startsWith(pinned) && (folder.size() == pinned.size() || folder.at(pinned.size()) == '/'));
 }
 
 }
@@ -162,7 +168,7 @@ QStringList shownFoldersOf(const QList<Pin> &pins, const QUuid &profile)
     QList<QByteArray> folders;
     for (const Pin &p : pins)
         if (p.profile == profile)
-            folders.append(p.bytes);
+            folders.append(bytesOf(p));
     std::sort(folders.begin(), folders.end());
     QStringList shown;
     for (const QByteArray &folder : folders)
@@ -173,9 +179,14 @@ QStringList shownFoldersOf(const QList<Pin> &pins, const QUuid &profile)
 std::optional<Pin> serving(const QList<Pin> &pins, const QByteArray &folder)
 {
     std::optional<Pin> best;
-    for (const Pin &p : pins)
-        if (under(folder, p.bytes) && (!best || p.bytes.size() > best->bytes.size()))
+    qsizetype length = -1;
+    for (const Pin &p : pins) {
+        const QByteArray pinned = bytesOf(p);
+        if (under(folder, pinned) && pinned.size() > length) {
             best = p;
+            length = pinned.size();
+        }
+    }
     return best;
 }
 
