@@ -48,7 +48,7 @@ const QList<Option> &appOptions()
         {{QStringLiteral("ide")}, "With --open: open the Antigravity IDE."},
         {{QStringLiteral("agy")}, "With --open: open agy in the terminal."},
         {{QStringLiteral("in")}, "With --agy: start agy in <folder>.", "folder"},
-        {{QStringLiteral("open-folder")}, "With --agy: open agy in <folder> under the profile its pins give it (Main without one).", "folder"},
+        {{QStringLiteral("open-folder")}, "With --app, --ide or --agy: open it in <folder> under the profile its pins give it (Main without one).", "folder"},
         {{QStringLiteral("remove")}, "Remove the profile called <name> as the app does (in the running app, else without a window).", "name"},
         {{QStringLiteral("background")}, "Start in the tray and the floating bar, without the main window."},
         {{QStringLiteral("demo")}, "Demo mode: sample profiles, no files touched, nothing started.", nullptr, false, true},

@@ -19,7 +19,7 @@ constexpr int outcomeWaitMs = 60000;
 QString usage()
 {
     return QStringLiteral("Usage: tandrel-app --open <name> (--app | --ide | --agy [--in <folder>])\n"
-                          "       tandrel-app --open-folder <folder> --agy");
+                          "       tandrel-app --open-folder <folder> (--app | --ide | --agy)");
 }
 
 namespace {
@@ -35,14 +35,16 @@ std::variant<OpenRequest, QString> parseByFolder(const StartOptions &options)
         return QStringLiteral("--open and --open-folder don't go together.\n") + usage();
     if (missing(options.openFolder))
         return QStringLiteral("--open-folder needs a folder.\n") + usage();
-    if (!options.agy || options.app || options.ide || options.in)
-        return QStringLiteral("--open-folder opens agy in the folder: add --agy, and nothing else.\n") + usage();
+    if (int(options.app) + int(options.ide) + int(options.agy) != 1 || options.in)
+        return QStringLiteral("--open-folder opens one program in the folder: add one of --app, --ide or --agy, "
+                              "and nothing else.\n")
+               + usage();
     const QFileInfo folder(QDir::cleanPath(QDir::current().absoluteFilePath(*options.openFolder)));
     if (!folder.isDir())
         return QStringLiteral("There is no folder at %1.").arg(folder.absoluteFilePath());
     OpenRequest request;
     request.byFolder = true;
-    request.target = OpenRequest::Target::agy;
+    request.target = options.app ? OpenRequest::Target::app : options.ide ? OpenRequest::Target::ide : OpenRequest::Target::agy;
     request.folder = folder.absoluteFilePath();
     return request;
 }
@@ -110,8 +112,11 @@ std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest
         store.load();
     }
     // Never the user's own account in a folder meant for another.
-    return QStringLiteral("%1 is pinned to a profile that was removed, so agy doesn't start there. Unpin it: tandrel unpin %1")
-        .arg(pin ? pin->folder : folder);
+    const QString what = request.target == OpenRequest::Target::agy ? QStringLiteral("agy doesn't start")
+                         : request.target == OpenRequest::Target::app ? QStringLiteral("the Antigravity app doesn't open")
+                                                                       : QStringLiteral("the Antigravity IDE doesn't open");
+    return QStringLiteral("%1 is pinned to a profile that was removed, so %2 there. Unpin it: tandrel unpin %1")
+        .arg(pin ? pin->folder : folder, what);
 }
 
 void perform(ProfileStore &store, const OpenRequest &request, Reply reply)
@@ -132,11 +137,14 @@ void perform(ProfileStore &store, const OpenRequest &request, Reply reply)
     QTimer::singleShot(outcomeWaitMs, &store, [answer] { answer(std::nullopt); });
     switch (request.target) {
     case OpenRequest::Target::app:
-        store.open(profile, AntigravityDesktop::Kind::app, answer);
+    case OpenRequest::Target::ide: {
+        const auto kind = request.target == OpenRequest::Target::app ? AntigravityDesktop::Kind::app : AntigravityDesktop::Kind::ide;
+        if (request.byFolder && request.folder)
+            store.openFolder(profile, kind, *request.folder, answer);
+        else
+            store.open(profile, kind, answer);
         break;
-    case OpenRequest::Target::ide:
-        store.open(profile, AntigravityDesktop::Kind::ide, answer);
-        break;
+    }
     case OpenRequest::Target::agy:
         store.openAgy(profile, request.folder, answer);
         break;

@@ -13,7 +13,9 @@
 class ProfileStore;
 
 // `--open <name> (--app | --ide | --agy [--in <folder>])`: open a profile as a click would.
-// `--open-folder <folder> --agy`: agy in the folder, under the profile its pins give it.
+// `--open-folder <folder> (--app | --ide | --agy)`: that program in the folder, under the profile
+// its pins give it (Main without one; nothing where the pin's profile is gone). The app and the
+// IDE get the folder to open; one already running for that profile is handed it.
 struct OpenRequest {
     enum class Target { app, ide, agy };
     QString name;

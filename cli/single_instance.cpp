@@ -15,6 +15,7 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <cstdio>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -36,15 +37,31 @@ SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::instanceFolder()
+{
+    // The user's own support folder: private to the user and moved by tests' homes.
+    const QString support = Paths::supportFolder();
+    if (QFileInfo(support).isDir())
+        return support;
+    // Where that cannot be made (~/.local/share not writable), the session's runtime folder,
+    // which is the user's alone, still lets two starts find each other.
+    const QFileInfo runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (!runtime.filePath().isEmpty() && runtime.isAbsolute() && runtime.isDir() && runtime.ownerId() == ::getuid()) {
+        const QString folder = runtime.filePath() + QStringLiteral("/Tandrel");
+        if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return {};
+}
+
 QString SingleInstance::socketPath()
 {
-    // Below the user's own support folder: private to the user and moved by tests' homes.
-    return Paths::supportFolder() + QStringLiteral("/instance.socket");
+    return instanceFolder() + QStringLiteral("/instance.socket");
 }
 
 QString SingleInstance::lockPath()
 {
-    return Paths::supportFolder() + QStringLiteral("/instance.lock");
+    return instanceFolder() + QStringLiteral("/instance.lock");
 }
 
 std::optional<SingleInstance::Reply> SingleInstance::forward(const QStringList &arguments)
@@ -80,7 +97,12 @@ std::optional<SingleInstance::Reply> SingleInstance::claim(const QStringList &ar
 {
     // The lock, not the socket, decides who runs: binding a socket path is no test of
     // whether another process is about to replace it. Held for the life of the instance.
-    QDir().mkpath(Paths::supportFolder());
+    if (instanceFolder().isEmpty())
+        return Reply{false, QStringLiteral("Tandrel cannot make its folder %1 and has no runtime folder for its "
+                                           "instance lock, so it cannot tell whether another Tandrel runs, and "
+                                           "does not start a second one. Make that folder writable and start "
+                                           "Tandrel again.")
+                                .arg(Paths::supportFolder())};
     m_lock = std::make_unique<FileLock>(lockPath());
     const QDeadlineTimer deadline(claimMs);
     bool setAside = false;
@@ -98,8 +120,6 @@ std::optional<SingleInstance::Reply> SingleInstance::claim(const QStringList &ar
                 m_lock = std::make_unique<FileLock>(lockPath());
                 continue;
             }
-            if (!QDir(Paths::supportFolder()).exists())
-                return std::nullopt; // nowhere to keep an instance at all: runs on its own
             if (const auto reply = forward(arguments))
                 return reply;
             return Reply{false, QStringLiteral("Tandrel cannot use its instance lock %1, so it cannot tell whether "

@@ -36,14 +36,17 @@ public:
     // Becomes the running instance, before anything reads the profiles file. When another
     // start holds that place (two started at the same moment), hands the arguments over to
     // it and returns its reply, for this start to print before it exits. Nothing when this
-    // process is now the instance, or when no instance can be kept at all (no support
-    // folder), in which case it runs on its own as before. A lock that cannot be used is set
-    // aside for a fresh one; when even that fails, the reply says so and this start ends.
+    // process is now the instance. A lock that cannot be used is set aside for a fresh one;
+    // when even that fails, or no folder can hold a lock at all, the reply says so and this
+    // start ends: it cannot tell whether it would be the second.
     std::optional<Reply> claim(const QStringList &arguments);
 
     // Answers other starts from now on; requests that came before wait for it.
     void setHandler(Handler handler);
 
+    // The support folder, or the session's runtime folder where that cannot be made; empty
+    // when neither can hold the lock.
+    static QString instanceFolder();
     static QString socketPath();
     static QString lockPath();
 

@@ -11,9 +11,18 @@ set(TANDREL_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence expressi
 
 set(res ${CMAKE_SOURCE_DIR}/resources)
 install(FILES ${res}/${TANDREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# "agy here" in a file manager's Open With of a folder: agy under the folder's pinned profile.
-# Hidden from the app menus, where it would have no folder to open.
-install(FILES ${res}/${TANDREL_APP_ID}.AgyHere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# "agy here" and "Antigravity IDE here" on a folder in file managers: the program under the
+# folder's pinned profile. Offered as each file manager's own folder action (libfm/PCManFM, Caja
+# and Nautilus with FileManager-Actions read file-manager/actions, Dolphin kio/servicemenus, Nemo
+# nemo/actions), never as an application entry for inode/directory: xdg-mime and GIO take the first such entry as the handler for
+# opening folders where no mimeapps.list names one, and no entry can ask to come last.
+set(fm ${res}/file-managers)
+foreach(kind AgyHere IdeHere)
+  install(FILES ${fm}/${TANDREL_APP_ID}.${kind}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/file-manager/actions)
+  install(FILES ${fm}/${TANDREL_APP_ID}.${kind}.servicemenu.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus
+          RENAME ${TANDREL_APP_ID}.${kind}.desktop)
+  install(FILES ${fm}/${TANDREL_APP_ID}.${kind}.nemo_action DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions)
+endforeach()
 
 # The Debian changelog names each version and its day; the newest entry must be this version,
 # and its day is the release date AppStream shows.
@@ -99,7 +108,8 @@ if(TANDREL_HELP2MAN)
       file(WRITE ${include} "[SEE ALSO]\n.BR ${other} (1)\n")
     endif()
     add_custom_command(OUTPUT ${page}.gz
-      COMMAND ${TANDREL_HELP2MAN} --no-info --no-discard-stderr --help-option=${help_option}
+      # help2man reads the help in its own locale, C unless told: "✘" would come out as "???".
+      COMMAND ${TANDREL_HELP2MAN} --locale=C.UTF-8 --no-info --no-discard-stderr --help-option=${help_option}
               --version-string=${PROJECT_VERSION} --name=${summary}
               --include=${include} --output=${page} bin/${program}
       COMMAND ${TANDREL_GZIP} -9nf ${page}

@@ -221,6 +221,17 @@ std::optional<QList<Profile>> decodeProfiles(const QByteArray &bytes)
     return profiles;
 }
 
+QList<Profile> salvage(const QString &filePath)
+{
+    const OutsideFile::Read file = OutsideFile::read(filePath, OutsideFile::largeFileCap);
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
+    QList<Profile> profiles;
+    for (const QJsonValue &value : document.array())
+        if (const auto profile = decodeProfile(value))
+            profiles.append(*profile);
+    return profiles;
+}
+
 ReadResult read(const QString &filePath)
 {
     const OutsideFile::Read file = OutsideFile::read(filePath, OutsideFile::largeFileCap);

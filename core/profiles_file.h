@@ -23,6 +23,10 @@ struct ReadResult {
 };
 ReadResult read(const QString &filePath);
 
+// The records of a file read as unreadable that still make sense one by one (a file whose one
+// record an older or newer version wrote differently); none when it is no JSON list at all.
+QList<Profile> salvage(const QString &filePath);
+
 // Atomic: readers see either the old file or the whole new one.
 bool write(const QString &filePath, const QList<Profile> &profiles);
 

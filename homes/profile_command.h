@@ -6,9 +6,10 @@
 #include <optional>
 
 // How a program is started for a profile. The desktop keyring is the same for every HOME on
-// Linux, so every program of a profile other than Main starts through the tandrel script
+// Linux, so every program of a profile other than Main starts through the tandrel program
 // ("tandrel run <name> <program> …", "tandrel agy <name> …"): it sets HOME and gives the
-// program the profile's own filtered view of the session bus, where no keyring is visible.
+// program the profile's own filtered view of the session bus (homes/profile_bus.h), where no
+// keyring is visible.
 namespace ProfileCommand {
 
 // An address nothing listens on: a program given it has no session bus at all, so it cannot
@@ -17,7 +18,7 @@ inline constexpr const char *noSessionBus = "unix:path=/nonexistent/tandrel-no-s
 
 // Variables that would give every profile one account or project whoever is signed in: keys,
 // projects, another gcloud configuration with its credentials, another API endpoint. A
-// profile's programs start without them (the script unsets the same names); Main keeps them.
+// profile's programs start without them; Main keeps them.
 inline const QStringList ambientAccountVariables{
     QStringLiteral("GEMINI_API_KEY"),          QStringLiteral("GOOGLE_API_KEY"),
     QStringLiteral("GOOGLE_APPLICATION_CREDENTIALS"), QStringLiteral("GOOGLE_CLOUD_PROJECT"),

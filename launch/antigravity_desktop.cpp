@@ -85,18 +85,20 @@ QString dataFolder(const Profile &profile, Kind kind)
     return dataFolderIn(profile.home, kind);
 }
 
-void launch(const Profile &profile, Kind kind)
+void launch(const Profile &profile, Kind kind, const std::optional<QString> &folder)
 {
     const QString data = dataFolder(profile, kind);
     if (const std::optional<RunningApp> running = runningApp(data, kind)) {
-        activate(*running);
+        activate(*running, folder);
         return;
     }
+    // The folder last, after every option, as these programs take the paths to open.
+    const QStringList toOpen = folder ? QStringList{*folder} : QStringList();
     const std::optional<QString> program = appURL(kind);
     if (!program)
         throw LaunchError(kind);
     if (profile.isMain()) {
-        startProgram(*program, {}, LaunchEnvironment::forProgram(LaunchEnvironment::Target::account()));
+        startProgram(*program, toOpen, LaunchEnvironment::forProgram(LaunchEnvironment::Target::account()));
         return;
     }
     try {
@@ -105,12 +107,13 @@ void launch(const Profile &profile, Kind kind)
         // A home that could not be prepared still launches; the program sets up what it lacks.
     }
     QDir().mkpath(data);
-    startProfileProgram(profile.home, *program, {QStringLiteral("--user-data-dir=") + data},
+    startProfileProgram(profile.home, *program, QStringList{QStringLiteral("--user-data-dir=") + data} + toOpen,
                         LaunchEnvironment::forProgram(LaunchEnvironment::Target::profile(profile.home, profile.name)));
 }
 
-void activate(const RunningApp &app)
+void activate(const RunningApp &app, const std::optional<QString> &folder)
 {
+    const QStringList toOpen = folder ? QStringList{*folder} : QStringList();
     // Started the way the running one was, so that it finds the running instance: the main
     // account's program without arguments, a profile's with its data folder, HOME and name.
     const bool isMainFolder = app.dataFolder == dataFolderIn(Paths::realHome(), app.kind);
@@ -124,14 +127,14 @@ void activate(const RunningApp &app)
     }
     try {
         if (isMainFolder) {
-            startProgram(app.program, {}, LaunchEnvironment::forProgram(LaunchEnvironment::Target::account()));
+            startProgram(app.program, toOpen, LaunchEnvironment::forProgram(LaunchEnvironment::Target::account()));
             return;
         }
         if (!home) {
             // Its environment is unreadable; the home is the folder the data folder sits in.
             home = QFileInfo(QFileInfo(app.dataFolder).absolutePath()).absolutePath();
         }
-        startProfileProgram(*home, app.program, {QStringLiteral("--user-data-dir=") + app.dataFolder},
+        startProfileProgram(*home, app.program, QStringList{QStringLiteral("--user-data-dir=") + app.dataFolder} + toOpen,
                             LaunchEnvironment::forProgram(LaunchEnvironment::Target::profile(*home, profileName)));
     } catch (const ProfileError &) {
         // Bringing a window forward is a courtesy; the program runs either way.

@@ -52,14 +52,15 @@ struct RunningApp {
 // then only its own parents; never lists processes.
 std::optional<RunningApp> runningApp(const QString &dataFolder, Kind kind);
 
-// Brings the running program forward, or starts it for the profile. Blocks until the
-// program has been started; throws LaunchError when it is not installed, ProfileError
-// when it cannot be started.
-void launch(const Profile &profile, Kind kind);
+// Brings the running program forward, or starts it for the profile; with a folder, the
+// program opens that folder (the running one is handed it). Blocks until the program has
+// been started; throws LaunchError when it is not installed, ProfileError when it cannot be
+// started.
+void launch(const Profile &profile, Kind kind, const std::optional<QString> &folder = std::nullopt);
 
-// Starts the program once more with the same data folder: the running one takes the
-// request and brings its window forward. Failures are ignored.
-void activate(const RunningApp &app);
+// Starts the program once more with the same data folder (and the folder to open, if any):
+// the running one takes the request and brings its window forward. Failures are ignored.
+void activate(const RunningApp &app, const std::optional<QString> &folder = std::nullopt);
 
 // Asks the profile's running program to quit (SIGTERM). For any profile but the main one,
 // its orphaned language servers are terminated 6 seconds later off the calling thread

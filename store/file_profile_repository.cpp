@@ -1,6 +1,7 @@
 #include "store/file_profile_repository.h"
 
 #include "core/paths.h"
+#include "core/profile_identity.h"
 #include "core/profiles_file.h"
 #include "core/prompt_table.h"
 #include "homes/profile_home.h"
@@ -58,8 +59,13 @@ std::optional<QList<Profile>> FileProfileRepository::read(bool setAsideUnreadabl
             m_lastRead = LastRead{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, result.profiles};
         return result.profiles;
     }
-    if (result.status == ProfilesFile::ReadStatus::unreadable && setAsideUnreadable)
-        ProfilesFile::moveAside(file);
+    if (result.status == ProfilesFile::ReadStatus::unreadable && setAsideUnreadable) {
+        // What still reads in the set-aside copy comes back, ids and all.
+        const QString aside = ProfilesFile::moveAside(file);
+        const QList<Profile> salvaged = aside.isEmpty() ? QList<Profile>() : ProfilesFile::salvage(aside);
+        if (!salvaged.isEmpty())
+            return salvaged;
+    }
     return std::nullopt;
 }
 
@@ -67,6 +73,13 @@ void FileProfileRepository::write(const QList<Profile> &profiles)
 {
     if (ProfilesFile::write(Paths::profilesFilePath(), profiles))
         PromptTable::write(); // a renamed or removed profile shows so in every prompt
+    for (const Profile &profile : profiles)
+        ProfileIdentity::keep(profile);
+}
+
+std::optional<Profile> FileProfileRepository::keptIdentity(const QString &home, bool isMain) const
+{
+    return ProfileIdentity::read(home, isMain);
 }
 
 // A root that is missing or cannot be listed (an unmounted disk, a removed link) says nothing

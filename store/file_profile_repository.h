@@ -13,6 +13,7 @@ public:
     void removeStaleCopies() const override;
     std::optional<QList<Profile>> read(bool setAsideUnreadable) const override;
     void write(const QList<Profile> &profiles) override;
+    std::optional<Profile> keptIdentity(const QString &home, bool isMain) const override;
     void dropRemovedHomes(QList<Profile> &list) const override;
     QList<QPair<QString, QString>> foundHomes(const QSet<QString> &known) const override;
     void makeHome(const QString &name, bool share, bool shellShortcut, QObject *context, HomeMade made,

@@ -9,7 +9,7 @@
 class InertLauncher : public Launcher
 {
 public:
-    void launch(const Profile &, AntigravityDesktop::Kind) const override {}
+    void launch(const Profile &, AntigravityDesktop::Kind, const std::optional<QString> &) const override {}
     void openAgy(const Profile &, const QString &, TerminalApp, const QString &) const override {}
     void signOut(const QString &) const override {}
     void changePins(const QStringList &) const override {}

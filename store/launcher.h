@@ -18,7 +18,8 @@ public:
     virtual ~Launcher() = default;
 
     // Blocking.
-    virtual void launch(const Profile &profile, AntigravityDesktop::Kind kind) const = 0;
+    virtual void launch(const Profile &profile, AntigravityDesktop::Kind kind,
+                        const std::optional<QString> &folder = std::nullopt) const = 0;
     // Blocking: makes the home ready, then asks the terminal to run the command.
     virtual void openAgy(const Profile &profile, const QString &command, TerminalApp terminal,
                          const QString &title) const = 0;

@@ -30,6 +30,14 @@ public:
     // when asked, so that the next write does not lose it for good).
     virtual std::optional<QList<Profile>> read(bool setAsideUnreadable) const = 0;
     virtual void write(const QList<Profile> &profiles) = 0;
+    // The record a profile keeps where it lives, for a home the list does not hold (the list was
+    // lost or damaged); none when nothing is kept there.
+    virtual std::optional<Profile> keptIdentity(const QString &home, bool isMain) const
+    {
+        Q_UNUSED(home)
+        Q_UNUSED(isMain)
+        return std::nullopt;
+    }
     // Drops the records whose home has gone from the profiles root.
     virtual void dropRemovedHomes(QList<Profile> &list) const = 0;
     // The folders of the profiles root (folder name, standardized path) that were not removed

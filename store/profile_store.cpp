@@ -22,6 +22,11 @@ std::optional<QUuid> firstId(const QList<Profile> &profiles)
     return profiles.first().id;
 }
 
+bool hasId(const QList<Profile> &profiles, const QUuid &id)
+{
+    return std::any_of(profiles.cbegin(), profiles.cend(), [&id](const Profile &p) { return p.id == id; });
+}
+
 // Assign-if-different: the one publish rule of the store.
 template <typename T, typename Signal>
 bool assign(ProfileStore *store, T &field, const T &value, Signal signal)
@@ -73,6 +78,9 @@ QList<Profile> ProfileStore::readProfiles(bool setAsideUnreadable, bool *madeMai
         main.home = Paths::realHome();
         main.origin = ProfileOrigin::system;
         main.createdAt = wholeSecondsNow();
+        // The list was lost: Main is the one it was, as far as it kept its record.
+        if (const std::optional<Profile> kept = m_repository->keptIdentity(main.home, true); kept && !hasId(list, kept->id))
+            main = *kept;
         list.prepend(main);
     }
     return list;
@@ -156,6 +164,17 @@ void ProfileStore::discoverFound()
         found.home = home;
         found.origin = ProfileOrigin::found;
         found.createdAt = wholeSecondsNow();
+        // A home the list lost (or never had, copied from elsewhere) keeps the record it
+        // carries, so pins and entries go on naming it; a copy of another home's record, whose
+        // id is taken, does not.
+        if (const std::optional<Profile> kept = m_repository->keptIdentity(home, false); kept && !hasId(list, kept->id)) {
+            found.id = kept->id;
+            found.color = kept->color;
+            found.origin = kept->origin;
+            found.createdAt = kept->createdAt;
+            if (!validateProfileName(kept->name, names))
+                found.name = kept->name;
+        }
         list.append(found);
     }
     setProfiles(list);

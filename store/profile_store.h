@@ -162,6 +162,8 @@ public:
     // the reason when it failed), just before openFinished names the profile.
     using OpenOutcome = std::function<void(const std::optional<QString> &failure)>;
     void open(Profile profile, AntigravityDesktop::Kind kind, OpenOutcome outcome = {});
+    // The program opening the folder (the running one is handed it).
+    void openFolder(Profile profile, AntigravityDesktop::Kind kind, const QString &folder, OpenOutcome outcome = {});
     void openAgy(Profile profile, const std::optional<QString> &folder = std::nullopt, OpenOutcome outcome = {});
     // A click on a profile: the app when it is installed, otherwise agy (in the folder, if one).
     void openDefault(Profile profile, const std::optional<QString> &folder = std::nullopt);
@@ -268,6 +270,7 @@ private:
     void refreshInstalledFlags();
     void applyDemo();
     void reportOpenFailure(const QUuid &id, const QString &description, const OpenOutcome &outcome);
+    void launchProgram(Profile profile, AntigravityDesktop::Kind kind, const std::optional<QString> &folder, OpenOutcome outcome);
     void afterOpened(const Profile &profile, const OpenOutcome &outcome);
     void quitRunning(const Profile &profile);
     void readPreferences();

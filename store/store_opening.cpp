@@ -58,10 +58,21 @@ void ProfileStore::afterOpened(const Profile &profile, const OpenOutcome &outcom
 
 void ProfileStore::open(Profile profile, AntigravityDesktop::Kind kind, OpenOutcome outcome)
 {
+    launchProgram(std::move(profile), kind, std::nullopt, std::move(outcome));
+}
+
+void ProfileStore::openFolder(Profile profile, AntigravityDesktop::Kind kind, const QString &folder, OpenOutcome outcome)
+{
+    launchProgram(std::move(profile), kind, folder, std::move(outcome));
+}
+
+void ProfileStore::launchProgram(Profile profile, AntigravityDesktop::Kind kind, const std::optional<QString> &folder,
+                                 OpenOutcome outcome)
+{
     markLaunched(profile);
     emit programRequested(kind == AntigravityDesktop::Kind::app ? Program::app : Program::ide);
     runInBackground(
-        this, [launcher = m_launcher, profile, kind] { launcher->launch(profile, kind); },
+        this, [launcher = m_launcher, profile, kind, folder] { launcher->launch(profile, kind, folder); },
         [this, profile, outcome] { afterOpened(profile, outcome); },
         [this, profile, outcome](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure), outcome); });
 }

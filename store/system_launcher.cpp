@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 
-void SystemLauncher::launch(const Profile &profile, AntigravityDesktop::Kind kind) const
+void SystemLauncher::launch(const Profile &profile, AntigravityDesktop::Kind kind, const std::optional<QString> &folder) const
 {
-    AntigravityDesktop::launch(profile, kind);
+    AntigravityDesktop::launch(profile, kind, folder);
 }
 
 void SystemLauncher::openAgy(const Profile &profile, const QString &command, TerminalApp terminal,

@@ -6,7 +6,8 @@
 class SystemLauncher : public Launcher
 {
 public:
-    void launch(const Profile &profile, AntigravityDesktop::Kind kind) const override;
+    void launch(const Profile &profile, AntigravityDesktop::Kind kind,
+                const std::optional<QString> &folder = std::nullopt) const override;
     void openAgy(const Profile &profile, const QString &command, TerminalApp terminal,
                  const QString &title) const override;
     void signOut(const QString &home) const override;

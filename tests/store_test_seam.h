@@ -2,6 +2,8 @@
 
 #include "store/profile_store.h"
 
+#include <QFileInfo>
+
 // Sets a store's live state as a scan would, for tests that need a state no real scan
 // gives them. Each call makes the profiles' states and signals as a scan's result does.
 class StoreTestSeam
@@ -24,6 +26,15 @@ public:
     void setDesktopInstalled(bool installed) { m_store.setDesktopInstalled(installed); }
     void setIdeInstalled(bool installed) { m_store.setIdeInstalled(installed); }
     void setPins(const QList<PinsFile::Pin> &pins) { m_store.setPins(pins, {}); }
+    // Pins as a refresh reads them, with which of their folders are gone as it finds them.
+    void setPinsAsFound(const QList<PinsFile::Pin> &pins)
+    {
+        QSet<QString> gone;
+        for (const PinsFile::Pin &pin : pins)
+            if (!QFileInfo(pin.folder).isDir())
+                gone.insert(pin.folder);
+        m_store.setPins(pins, gone);
+    }
 
 private:
     ProfileStore &m_store;

@@ -1,5 +1,6 @@
 #include "cli/commands/command_table.h"
 
+#include "cli/commands/agy_command.h"
 #include "cli/commands/create_command.h"
 #include "cli/commands/doctor_command.h"
 #include "cli/commands/follow_command.h"
@@ -11,6 +12,7 @@
 #include "cli/commands/pins_command.h"
 #include "cli/commands/prompt_command.h"
 #include "cli/commands/remove_command.h"
+#include "cli/commands/run_command.h"
 #include "cli/commands/script_command.h"
 #include "cli/commands/status_command.h"
 #include "cli/commands/unpin_command.h"
@@ -27,8 +29,8 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     };
     commands.push_back(std::make_unique<CreateCommand>());
     script("prepare", "Make sure the profile is ready for a launch.", "tandrel prepare <name>");
-    script("agy", "Run agy as the profile.", "tandrel agy <name> [agy arguments]");
-    script("run", "Run any program as the profile.", "tandrel run <name> <program> [arguments]");
+    commands.push_back(std::make_unique<AgyCommand>());
+    commands.push_back(std::make_unique<RunCommand>());
     commands.push_back(std::make_unique<ListCommand>());
     commands.push_back(std::make_unique<StatusVerbCommand>());
     commands.push_back(std::make_unique<OpenCommand>());
@@ -43,6 +45,7 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     commands.push_back(std::make_unique<DoctorCommand>());
     commands.push_back(std::make_unique<HelpCommand>());
     commands.push_back(std::make_unique<VersionCommand>());
+    commands.push_back(std::make_unique<KeepBusCommand>());
     return commands;
 }
 }

@@ -138,15 +138,8 @@ struct Doctor {
         report.check(true, p.name, QStringLiteral("sign-in"), QStringLiteral("signed in as ") + whose);
         if (!email)
             return;
-        // E-mail addresses are one account in any case.
-        QStringList others;
-        for (const Profile &other : store.profiles()) {
-            if (other.id == p.id)
-                continue;
-            const std::optional<AgyAuth> &auth = store.state(other.id).auth;
-            if (auth && auth->loggedIn && auth->email && auth->email->toCaseFolded() == email->toCaseFolded())
-                others.append(other.name);
-        }
+        // The store's own rule, the one the app's "same account" note shows.
+        const QStringList others = state.sameAccountAs;
         if (!others.isEmpty())
             report.check(false, p.name, QStringLiteral("same-account"),
                          QStringLiteral("%1 and %2 are signed in as the same account, %3: sign out of one of them in the app and "
@@ -154,6 +147,22 @@ struct Doctor {
                              .arg(p.name, others.join(QStringLiteral(" and ")), *email));
         else
             report.check(true, p.name, QStringLiteral("same-account"), QStringLiteral("no other profile is signed in as ") + *email);
+    }
+
+    // A session of this profile in a folder whose pins give it another: work on the wrong account.
+    void wrongAccount(const Profile &p)
+    {
+        const ProfileState state = store.state(p.id);
+        if (state.pinMismatches.isEmpty()) {
+            report.check(true, p.name, QStringLiteral("wrong-account"), QStringLiteral("no agy of %1 runs in a folder pinned to another profile").arg(p.name));
+            return;
+        }
+        for (const ProfileState::PinMismatch &mismatch : state.pinMismatches)
+            report.check(false, p.name, QStringLiteral("wrong-account"),
+                         QStringLiteral("agy of %1 runs in %2, which is pinned to %3 (process %4): end it and run agy there again, "
+                                        "which starts it as %3")
+                             .arg(p.name, CommandHome::shown(mismatch.session.folder), mismatch.pinnedToName,
+                                  QString::number(mismatch.session.pid)));
     }
 
     void sharedLinks(const Profile &p)
@@ -383,12 +392,14 @@ int DoctorCommand::run(const QStringList &arguments, CommandOutput &output)
         report.heading(p.name);
         if (p.isMain()) {
             doctor.signIn(p);
+            doctor.wrongAccount(p);
             continue;
         }
         doctor.home(p);
         if (!QFileInfo(p.home).isDir())
             continue;
         doctor.signIn(p);
+        doctor.wrongAccount(p);
         doctor.sharedLinks(p);
         const QString folder = QFileInfo(p.home).fileName();
         doctor.shortcut(p, folder);

@@ -4,6 +4,7 @@
 #include "throwaway_account.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,6 +50,34 @@ class TestLauncherApp : public QObject
     QByteArray antigravityRecord(const QString &home) const
     {
         return read(home + QStringLiteral("/.config/Antigravity/fake-antigravity.record"));
+    }
+
+    // Every record the fake Antigravity left anywhere in the account's home: the waits below end
+    // when it started at all, and then check where, so a start under the wrong home fails at once.
+    QStringList antigravityRecords() const
+    {
+        QStringList records;
+        QDirIterator it(m_user->home(), {QStringLiteral("fake-antigravity.record")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            records.append(it.next());
+        return records;
+    }
+
+    // Waits until the fake Antigravity has started (or the app it went through has ended, or
+    // gio failed), then checks it started for home, with home as HOME.
+    void expectAntigravityStartedFor(const QString &home, const QProcess *app)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!antigravityRecords().isEmpty() || (app && app->state() == QProcess::NotRunning), 30000);
+        QCOMPARE(antigravityRecords(), QStringList{home + QStringLiteral("/.config/Antigravity/fake-antigravity.record")});
+        QTRY_VERIFY_WITH_TIMEOUT(antigravityRecord(home).contains("env\tHOME=" + home.toUtf8() + "\n"), 5000);
+    }
+
+    // The app wrote the profile's entry, or ended trying.
+    void expectOneEntry(const QProcess &app)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!profileEntries().isEmpty() || app.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(profileEntries().size(), 1);
     }
 
     QString homeOf(const QString &name) const
@@ -108,15 +137,15 @@ private slots:
     void entryOpensTheProfileThroughTheRunningApp()
     {
         std::unique_ptr<QProcess> app(m_user->start(bin(QStringLiteral("tandrel-app")), {}));
-        QTRY_COMPARE_WITH_TIMEOUT(profileEntries().size(), 1, 30000);
+        expectOneEntry(*app);
         const QString entry = applications() + QLatin1Char('/') + profileEntries().constFirst();
         QVERIFY2(read(entry).contains("\nName=Antigravity · work\n"), read(entry).constData());
 
         const QString home = homeOf(QStringLiteral("work"));
         QVERIFY(!home.isEmpty());
-        const auto launched = m_user->run(QStringLiteral("/usr/bin/gio"), {QStringLiteral("launch"), entry});
+        const auto launched = m_user->run(QStringLiteral("/usr/bin/gio"), {QStringLiteral("launch"), entry}, 20000);
         QVERIFY2(launched.exitCode == 0, launched.err.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(antigravityRecord(home).contains("env\tHOME=" + home.toUtf8() + "\n"), 30000);
+        expectAntigravityStartedFor(home, app.get());
         // Through the store: the launch is stamped in the profiles file.
         QTRY_VERIFY_WITH_TIMEOUT(read(inHome(QStringLiteral(".local/share/Tandrel/profiles.json"))).contains("lastLaunched"), 10000);
         QCOMPARE(app->state(), QProcess::Running);
@@ -128,7 +157,7 @@ private slots:
     {
         // Written by an earlier run; the app is not running now.
         std::unique_ptr<QProcess> first(m_user->start(bin(QStringLiteral("tandrel-app")), {}));
-        QTRY_COMPARE_WITH_TIMEOUT(profileEntries().size(), 1, 30000);
+        expectOneEntry(*first);
         first->terminate();
         QVERIFY(first->waitForFinished(10000));
         // runuser is gone at once; the app may still be on its way out, and would take the request.
@@ -139,11 +168,15 @@ private slots:
         // The app it starts keeps gio's output channels: the null device here, a session's journal
         // on a desktop (a pipe closed once gio ends would end the app at its first message).
         const auto launched = m_user->run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
-                                                                       QStringLiteral("exec /usr/bin/gio launch \"$0\" >/dev/null 2>&1"), entry});
+                                                                       QStringLiteral("exec /usr/bin/gio launch \"$0\" >/dev/null 2>&1"), entry}, 20000);
         QCOMPARE(launched.exitCode, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(antigravityRecord(home).contains("env\tHOME=" + home.toUtf8() + "\n"), 30000);
+        // The app gio started is the account's; where it ends without starting Antigravity, the
+        // wait ends with it.
+        QTRY_VERIFY_WITH_TIMEOUT(appRunning() || !antigravityRecords().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!antigravityRecords().isEmpty() || !appRunning(), 30000);
+        expectAntigravityStartedFor(home, nullptr);
         // It stays, as the one instance: a further start hands over to it.
-        const auto again = m_user->run(bin(QStringLiteral("tandrel-app")), {QStringLiteral("--background")});
+        const auto again = m_user->run(bin(QStringLiteral("tandrel-app")), {QStringLiteral("--background")}, 20000);
         QCOMPARE(again.exitCode, 0);
         QVERIFY2(again.out.contains("already running"), again.out.constData());
     }

@@ -44,12 +44,14 @@ private slots:
         QTest::addColumn<QString>("message"); // the start of the refusal
         QTest::newRow("by folder") << QStringList{"--open-folder", "src/own", "--agy"} << "src/own" << "";
         QTest::newRow("agy first") << QStringList{"--agy", "--open-folder", "src/own/"} << "src/own" << "";
-        QTest::newRow("without --agy") << QStringList{"--open-folder", "src/own"} << ""
-                                       << "--open-folder opens agy in the folder: add --agy, and nothing else.";
-        QTest::newRow("with --app") << QStringList{"--open-folder", "src/own", "--agy", "--app"} << ""
-                                    << "--open-folder opens agy in the folder: add --agy, and nothing else.";
+        QTest::newRow("the IDE") << QStringList{"--open-folder", "src/own", "--ide"} << "src/own" << "";
+        QTest::newRow("the app") << QStringList{"--app", "--open-folder", "src/own"} << "src/own" << "";
+        QTest::newRow("no program") << QStringList{"--open-folder", "src/own"} << ""
+                                    << "--open-folder opens one program in the folder: add one of --app, --ide or --agy, and nothing else.";
+        QTest::newRow("two programs") << QStringList{"--open-folder", "src/own", "--agy", "--app"} << ""
+                                      << "--open-folder opens one program in the folder: add one of --app, --ide or --agy, and nothing else.";
         QTest::newRow("with --in") << QStringList{"--open-folder", "src/own", "--agy", "--in", "src"} << ""
-                                   << "--open-folder opens agy in the folder: add --agy, and nothing else.";
+                                   << "--open-folder opens one program in the folder: add one of --app, --ide or --agy, and nothing else.";
         QTest::newRow("with --open") << QStringList{"--open", "work", "--open-folder", "src/own", "--agy"} << ""
                                      << "--open and --open-folder don't go together.";
         QTest::newRow("no folder") << QStringList{"--open-folder", "--agy"} << "" << "--open-folder needs a folder.";
@@ -72,8 +74,54 @@ private slots:
         QVERIFY2(std::holds_alternative<OpenRequest>(parsed), qPrintable(refusal(parsed)));
         const OpenRequest request = std::get<OpenRequest>(parsed);
         QVERIFY(request.byFolder);
-        QCOMPARE(request.target, OpenRequest::Target::agy);
+        const OpenRequest::Target target = arguments.contains("--ide") ? OpenRequest::Target::ide
+                                           : arguments.contains("--app") ? OpenRequest::Target::app
+                                                                         : OpenRequest::Target::agy;
+        QCOMPARE(request.target, target);
         QCOMPARE(request.folder, std::optional<QString>(QDir(home->path()).absoluteFilePath(folder)));
+    }
+
+    // What file managers run for "agy here": each entry's Exec with its field code filled as
+    // the file manager fills it. A code for addresses (%u) would hand over file:// text that
+    // is no folder; only a path reaches the folder.
+    void fileManagerEntriesHandOverThePath_data()
+    {
+        QTest::addColumn<QString>("entry");
+        const QDir entries(qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/file-managers"));
+        const QStringList names = entries.entryList(QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << entries.filePath(name);
+    }
+    void fileManagerEntriesHandOverThePath()
+    {
+        QFETCH(QString, entry);
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString folder = home->at(QStringLiteral("src/with space #1"));
+        home->makeFolder(QStringLiteral("src/with space #1"));
+        QStringList execs;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith("Exec="))
+                execs.append(QString::fromUtf8(line.mid(5)));
+        QVERIFY(!execs.isEmpty());
+        for (const QString &exec : std::as_const(execs)) {
+            QStringList arguments;
+            for (const QString &word : exec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (word == QLatin1String("%f") || word == QLatin1String("%F"))
+                    arguments.append(folder);
+                else if (word == QLatin1String("%u") || word == QLatin1String("%U"))
+                    arguments.append(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded));
+                else
+                    arguments.append(word);
+            }
+            QCOMPARE(arguments.first(), QStringLiteral("tandrel-app"));
+            const auto parsed = OpenRequests::parse(readCommandLine(arguments).options);
+            QVERIFY2(std::holds_alternative<OpenRequest>(parsed), qPrintable(exec + QStringLiteral(": ") + refusal(parsed)));
+            QCOMPARE(std::get<OpenRequest>(parsed).folder, std::optional<QString>(folder));
+            const OpenRequest::Target target = entry.contains(QLatin1String("IdeHere")) ? OpenRequest::Target::ide : OpenRequest::Target::agy;
+            QCOMPARE(std::get<OpenRequest>(parsed).target, target);
+        }
     }
 
     // The pin of the folder or its nearest pinned parent, links resolved; Main without one.

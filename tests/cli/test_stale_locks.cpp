@@ -201,6 +201,54 @@ private slots:
         if (inThePlace == "full folder")
             QVERIFY(QFile::exists(Paths::supportFolder() + '/' + aside.first() + "/kept"));
     }
+    // ~/.local/share cannot be made: the session's runtime folder keeps the lock, and with
+    // no such folder either a start refuses rather than run as a possible second one.
+    void noSupportFolderStillExcludes_data()
+    {
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::newRow("a runtime folder") << true;
+        QTest::newRow("no runtime folder") << false;
+    }
+    void noSupportFolderStillExcludes()
+    {
+        QFETCH(bool, runtimeFolder);
+        QVERIFY(QDir(home->filePath(".local")).removeRecursively());
+        QVERIFY(QDir().mkpath(home->filePath(".local")));
+        QFile inTheWay(home->filePath(".local/share"));
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        inTheWay.close();
+        QTemporaryDir runtime;
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", before); });
+        if (runtimeFolder)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+
+        SingleInstance first;
+        const std::optional<SingleInstance::Reply> refused = first.claim({});
+        if (!runtimeFolder) {
+            QVERIFY(refused);
+            QVERIFY(!refused->ok);
+            QVERIFY2(refused->message.contains("does not start a second one"), qPrintable(refused->message));
+            return;
+        }
+        QVERIFY(!refused);
+        QVERIFY(SingleInstance::lockPath().startsWith(runtime.path() + '/'));
+        first.setHandler([](const QStringList &arguments, const SingleInstance::Answer &answer) {
+            answer({true, "took " + arguments.join(' ')});
+        });
+        std::optional<SingleInstance::Reply> reply;
+        QThread *second = QThread::create([&reply] {
+            SingleInstance other;
+            reply = other.claim({"--open", "work"});
+        });
+        second->start();
+        QTRY_VERIFY_WITH_TIMEOUT(second->isFinished(), 30000);
+        delete second;
+        QVERIFY(reply);
+        QCOMPARE(reply->message, "took --open work");
+    }
 };
 
 QTEST_GUILESS_MAIN(StaleLocksTest)

@@ -431,33 +431,16 @@ private slots:
         QVERIFY(help.contains(QStringLiteral("tandrel-app")));
     }
 
-    // agy missing from PATH is said in plain words, with where to get it when the build knows.
-    // The build's own filling step makes a copy of the script with an address in it.
-    void agyNotInstalled_data()
-    {
-        QTest::addColumn<QString>("download");
-        QTest::addColumn<QByteArray>("message");
-        QTest::newRow("no download address")
-            << QString()
-            << QByteArray("✘ agy is not installed. Install Antigravity's agy command so that your shell finds it, then try again.\n");
-        QTest::newRow("with the download address")
-            << "https://example.com/get?it's=1" << QByteArray("✘ agy is not installed. Get it from https://example.com/get?it's=1\n");
-    }
+    // agy missing from PATH is said in plain words, with where to get it when the build knows
+    // (a build setting of the program).
     void agyNotInstalled()
     {
-        QFETCH(QString, download);
-        QFETCH(QByteArray, message);
+        const QByteArray download(BuildSettings::antigravityDownload);
+        const QByteArray message = download.isEmpty()
+            ? QByteArray("✘ agy is not installed. Install Antigravity's agy command so that your shell finds it, then try again.\n")
+            : "✘ agy is not installed. Get it from " + download + '\n';
         ProfileHome::create(QStringLiteral("work"), false, false);
-        const QString script = home->at(QStringLiteral("bin/tandrel"));
-        QProcess fill;
-        fill.start(QStringLiteral(TANDREL_CMAKE_COMMAND),
-                   {QStringLiteral("-DINPUT=") + qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/tandrel"),
-                    QStringLiteral("-DOUTPUT=") + script, QStringLiteral("-DVERSION=9.9"),
-                    QStringLiteral("-DANTIGRAVITY_DOWNLOAD=") + download,
-                    QStringLiteral("-P"), qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/fill_script.cmake")});
-        QVERIFY(fill.waitForFinished(30000));
-        QCOMPARE(fill.exitCode(), 0);
-
+        const QString script = TemporaryHome::builtScript();
         for (const QStringList &arguments : {QStringList{"agy", "work"}, QStringList{"agy", "work", "--help"}}) {
             QProcess agy;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -471,20 +454,12 @@ private slots:
         }
     }
 
-    // The app's list and the script's each hold exactly the names written out here, so a name
-    // dropped from either (or added to one only) shows; the README names each of them.
+    // The one list holds exactly the names written out here, so a name dropped from it (or
+    // added to it only) shows; the README names each of them.
     void keptOutVariablesAreOneList()
     {
         const QStringList expected = sorted(keptOutNames());
         QCOMPARE(sorted(ProfileCommand::ambientAccountVariables), expected);
-
-        QFile script(qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/resources/tandrel"));
-        QVERIFY(script.open(QIODevice::ReadOnly));
-        const QRegularExpressionMatch array =
-            QRegularExpression(QStringLiteral(R"(\nreadonly ambient_account_variables=\(([^)]*)\))"))
-                .match(QString::fromUtf8(script.readAll()));
-        QVERIFY(array.hasMatch());
-        QCOMPARE(sorted(array.captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)), expected);
 
         QFile readme(qEnvironmentVariable("TANDREL_SOURCE_DIR") + QStringLiteral("/README.md"));
         QVERIFY(readme.open(QIODevice::ReadOnly));

@@ -200,8 +200,7 @@ private slots:
         m_home = QFileInfo(m_root.path()).canonicalFilePath() + QStringLiteral("/home");
         QDir().mkpath(m_home);
         Paths::overrideRealHomeForTesting(m_home);
-        ProfileHome::overrideScriptPathForTesting(qEnvironmentVariable("TANDREL_SOURCE_DIR")
-                                                  + QStringLiteral("/resources/tandrel"));
+        ProfileHome::overrideScriptPathForTesting(qEnvironmentVariable("TANDREL_BIN_DIR") + QStringLiteral("/tandrel"));
         // Only entries this test writes: data home under the temporary realHome, no system ones.
         m_environment.unset("XDG_DATA_HOME");
         QDir().mkpath(m_root.path() + QStringLiteral("/system-share"));
@@ -471,6 +470,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(readRecord(data).forwards, QStringList({expected}), 10000);
         QCOMPARE(readRecord(data).pid, first); // the same program, nothing new started
         QCOMPARE(runningApp(data, Kind::ide).value_or(RunningApp{}).pid, first);
+    }
+
+    // With a folder: the program starts with the folder to open, under the profile's HOME; while
+    // it runs, the next folder is handed to it (the same data folder, then the folder) instead
+    // of a second instance being started.
+    void opensAFolderInTheProgram_data()
+    {
+        QTest::addColumn<bool>("mainProfile");
+        QTest::newRow("profile") << false;
+        QTest::newRow("main profile") << true;
+    }
+
+    void opensAFolderInTheProgram()
+    {
+        QFETCH(bool, mainProfile);
+        const QString program = installIde();
+        ScopedEnvironment environment;
+        environment.set("FAKE_ANTIGRAVITY_LOCKS", "User/globalStorage/state.vscdb");
+        const Profile profile = mainProfile ? this->mainProfile() : workProfile();
+        const QString data = dataFolder(profile, Kind::ide);
+        const QString first = m_root.path() + QStringLiteral("/src/acme one");
+        const QString second = m_root.path() + QStringLiteral("/src/beta");
+        QVERIFY(QDir().mkpath(first) && QDir().mkpath(second));
+
+        launch(profile, Kind::ide, first);
+
+        QTRY_VERIFY_WITH_TIMEOUT(readRecord(data).pid != 0, 10000);
+        const Record record = readRecord(data);
+        const QStringList dataArgument = mainProfile ? QStringList() : QStringList{QStringLiteral("--user-data-dir=") + data};
+        QCOMPARE(record.arguments, QStringList{program} + dataArgument + QStringList{first});
+        QCOMPARE(record.env(QStringLiteral("HOME")), std::optional<QString>(mainProfile ? m_home : profile.home));
+        QTRY_VERIFY(runningApp(data, Kind::ide));
+
+        launch(profile, Kind::ide, second);
+
+        QTRY_COMPARE_WITH_TIMEOUT(readRecord(data).forwards, QStringList{(QStringList{QStringLiteral("open")} + dataArgument + QStringList{second}).join(QLatin1Char(' '))}, 10000);
+        QCOMPARE(readRecord(data).pid, record.pid);
     }
 
     void findsTheProgramByAnyOfItsLocks_data()

@@ -125,7 +125,7 @@ class TestProfileBus : public QObject
     QList<qint64> keepersOf(const QString &profile) const
     {
         const QList<qint64> found = processesWhere([&](const QStringList &arguments) {
-            return arguments.size() > 3 && arguments.at(2) == QLatin1String("__keep-bus") && arguments.at(3) == busFolder(profile);
+            return arguments.size() > 2 && arguments.at(1) == QLatin1String("__keep-bus") && arguments.at(2) == busFolder(profile);
         });
         // A keeper's child that has not yet become the program it starts still looks like the keeper.
         QList<qint64> keepers;

@@ -176,7 +176,12 @@ private slots:
                              QStringLiteral("/usr/bin/tandrel-app"),
                              QStringLiteral("/usr/libexec/tandrel/tandrel-script"),
                              QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.desktop"),
-                             QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.AgyHere.desktop"),
+                             QStringLiteral("/usr/share/file-manager/actions/app.tandrel.Tandrel.AgyHere.desktop"),
+                             QStringLiteral("/usr/share/file-manager/actions/app.tandrel.Tandrel.IdeHere.desktop"),
+                             QStringLiteral("/usr/share/kio/servicemenus/app.tandrel.Tandrel.AgyHere.desktop"),
+                             QStringLiteral("/usr/share/kio/servicemenus/app.tandrel.Tandrel.IdeHere.desktop"),
+                             QStringLiteral("/usr/share/nemo/actions/app.tandrel.Tandrel.AgyHere.nemo_action"),
+                             QStringLiteral("/usr/share/nemo/actions/app.tandrel.Tandrel.IdeHere.nemo_action"),
                              QStringLiteral("/usr/share/bash-completion/completions/tandrel"),
                              QStringLiteral("/usr/share/doc/tandrel/changelog.gz"),
                              QStringLiteral("/usr/share/doc/tandrel/copyright"),
@@ -213,7 +218,7 @@ private slots:
 
     void desktopFilesValidate()
     {
-        for (const char *name : {"app.tandrel.Tandrel.desktop", "app.tandrel.Tandrel.AgyHere.desktop"}) {
+        for (const char *name : {"app.tandrel.Tandrel.desktop"}) {
             const Run entry = run(QStringLiteral("desktop-file-validate"),
                                   {m_root + QStringLiteral("/usr/share/applications/") + QLatin1String(name)});
             QVERIFY2(entry.exitCode == 0 && entry.out.trimmed().isEmpty(), (entry.out + entry.err).constData());
@@ -370,7 +375,7 @@ private slots:
         QTest::addColumn<QStringList>("mentions");
         QTest::addColumn<QStringList>("sections");
         QTest::addColumn<QStringList>("linesOfTheirOwn");
-        QTest::newRow("tandrel") << "tandrel" << QStringList{"tandrel create", "tandrel prepare", "tandrel-app(1)"}
+        QTest::newRow("tandrel") << "tandrel" << QStringList{"tandrel create", "tandrel prepare", "tandrel-app(1)", "✘"}
                                  << QStringList{"SYNOPSIS", "DESCRIPTION", "FILES", "EXAMPLES", "SEE ALSO"}
                                  << QStringList{"tandrel create <name> [--no-alias] [--no-share]", "tandrel prepare <name>",
                                                 "tandrel agy <name> [agy arguments]", "tandrel run <name> <program> [arguments]",
@@ -402,6 +407,8 @@ private slots:
         for (const QString &mention : std::as_const(mentions))
             QVERIFY2(text.contains(mention), qPrintable(mention + QStringLiteral(" missing in:\n") + text));
         QVERIFY(!text.contains(QLatin1String("<executable_name>")));
+        // Characters beyond ASCII in the help (the doctor's mark) come through as themselves.
+        QVERIFY2(!text.contains(QLatin1String("??")), qPrintable(text));
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (const QString &section : std::as_const(sections))
             QVERIFY2(lines.contains(section), qPrintable(section + QStringLiteral(" missing in:\n") + text));
@@ -535,6 +542,41 @@ private slots:
         for (const QJsonValue &profile : QJsonDocument::fromJson(status.out).object().value(QStringLiteral("profiles")).toArray())
             names.append(profile.toObject().value(QStringLiteral("name")).toString());
         QCOMPARE(names, (QStringList{QStringLiteral("Main"), QStringLiteral("work")}));
+    }
+    // A new account with the package and a file manager installed, no mimeapps list anywhere:
+    // folders still open in the file manager, by GIO's choice and by xdg-mime's, while the
+    // file managers' own folder actions offer "agy here".
+    void foldersStillOpenInTheFileManager()
+    {
+        if (!ThrowawayAccount::available())
+            QSKIP("needs root to make throwaway accounts");
+        ThrowawayAccount user;
+        QVERIFY(user.isValid());
+        // The package's data folder as the system's, with a file manager beside it and the
+        // cache the package's trigger builds on install.
+        const QString share = user.home() + QStringLiteral("/system-share");
+        QCOMPARE(run(QStringLiteral("cp"), {QStringLiteral("-a"), m_root + QStringLiteral("/usr/share"), share}).exitCode, 0);
+        QVERIFY(QDir().mkpath(share + QStringLiteral("/applications")));
+        QFile manager(share + QStringLiteral("/applications/pcmanfm.desktop"));
+        QVERIFY(manager.open(QIODevice::WriteOnly));
+        manager.write("[Desktop Entry]\nType=Application\nName=File Manager\nExec=/bin/true %U\nMimeType=inode/directory;\n");
+        manager.close();
+        QCOMPARE(run(QStringLiteral("update-desktop-database"), {share + QStringLiteral("/applications")}).exitCode, 0);
+        QCOMPARE(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rX"), share}).exitCode, 0);
+
+        const QString path = QStringLiteral("PATH=") + m_root + QStringLiteral("/usr/bin:/usr/bin:/bin");
+        for (const char *desktop : {"", "GNOME", "XFCE"}) {
+            const QStringList environment{path, QStringLiteral("XDG_DATA_DIRS=") + share,
+                                          QStringLiteral("XDG_CURRENT_DESKTOP=") + QLatin1String(desktop)};
+            const auto gio = user.run(QStringLiteral("/usr/bin/env"), environment + QStringList{QStringLiteral("gio"), QStringLiteral("mime"), QStringLiteral("inode/directory")});
+            QVERIFY2(!gio.out.contains("Tandrel"), gio.out.constData());
+            const auto xdg = user.run(QStringLiteral("/usr/bin/env"), environment + QStringList{QStringLiteral("xdg-mime"), QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+            QVERIFY2(xdg.exitCode == 0 && xdg.out.trimmed() == "pcmanfm.desktop", (desktop + (": " + xdg.out + xdg.err)).constData());
+        }
+        QFile action(share + QStringLiteral("/file-manager/actions/app.tandrel.Tandrel.AgyHere.desktop"));
+        QVERIFY(action.open(QIODevice::ReadOnly));
+        const QByteArray text = action.readAll();
+        QVERIFY(text.contains("\nName=agy here\n") && text.contains("\nMimeTypes=inode/directory;\n"));
     }
 };
 

@@ -295,6 +295,75 @@ private slots:
         QVERIFY(!store.selectedProfile());
     }
 
+    // The profiles file lost or damaged: every profile keeps its id, name and colour (from the
+    // record its home keeps, or what still reads in the set-aside copy), so pins go on naming
+    // the same profiles. A copied home is a new profile, not a second one with the same id.
+    void idsOutliveTheProfilesFile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("file removed") << "removed";
+        QTest::newRow("file cut short") << "cut short";
+        QTest::newRow("one record unreadable") << "one record";
+    }
+    void idsOutliveTheProfilesFile()
+    {
+        QFETCH(QString, damage);
+        makeProfileFolder(QStringLiteral("work"));
+        makeProfileFolder(QStringLiteral("play"));
+        QList<Profile> before;
+        QUuid work;
+        {
+            ProfileStore store({}, ProfileStore::Mode::headless);
+            Profile play = *store.profileNamed(QStringLiteral("play"));
+            play.name = QStringLiteral("games");
+            play.color = ProfileColor::violet;
+            store.update(play);
+            store.markLaunched(*store.profileNamed(QStringLiteral("work")));
+            before = store.profiles();
+            work = store.profileNamed(QStringLiteral("work"))->id;
+        }
+        QCOMPARE(before.size(), 3);
+        QFile file(Paths::profilesFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        if (damage == "removed") {
+            QVERIFY(QFile::remove(file.fileName()));
+        } else {
+            if (damage == "cut short")
+                bytes.truncate(bytes.size() / 2);
+            else
+                bytes.replace("\"name\" : \"games\"", "\"name\" : 7");
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+            file.close();
+        }
+
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        QList<Profile> after = store.profiles();
+        QCOMPARE(after.size(), before.size());
+        for (const Profile &was : std::as_const(before)) {
+            const std::optional<Profile> now = store.profileWithId(was.id);
+            QVERIFY2(now, qPrintable(was.name));
+            QCOMPARE(now->name, was.name);
+            QCOMPARE(now->color, was.color);
+            QCOMPARE(now->origin, was.origin);
+            QCOMPARE(Paths::standardizedPath(now->home), Paths::standardizedPath(was.home));
+        }
+        // What only the file knew comes back from the set-aside copy when it still reads there.
+        QCOMPARE(store.profileNamed(QStringLiteral("work"))->lastLaunched.has_value(), damage == "one record");
+        QCOMPARE(fileProfiles().size(), before.size());
+
+        const QString copy = ProfileHome::path(QStringLiteral("copy"));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), ProfileHome::path(QStringLiteral("work")), copy}), 0);
+        store.load();
+        QCOMPARE(store.profiles().size(), before.size() + 1);
+        QCOMPARE(store.profileNamed(QStringLiteral("work"))->id, work);
+        const std::optional<Profile> copied = store.profileNamed(QStringLiteral("copy"));
+        QVERIFY(copied);
+        QVERIFY(copied->id != work);
+    }
+
     void unreadableFileIsKeptAside()
     {
         QFile file(Paths::profilesFilePath());

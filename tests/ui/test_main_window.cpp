@@ -463,11 +463,22 @@ private slots:
         QObject *alert = childObject(m_view->contentItem(), QStringLiteral("errorAlert"));
         QVERIFY(alert);
         QTRY_VERIFY(alert->property("opened").toBool());
-        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        // A screen reader reads why, beside "Something went wrong".
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(alert->property("contentItem").value<QQuickItem *>());
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Something went wrong"));
+        QCOMPARE(spoken->text(QAccessible::Description), QStringLiteral("The app could not start."));
+        // OK has the focus with its ring from the start, and Return takes it.
+        auto *ok = childItem(alert, QStringLiteral("okButton"));
+        QTRY_VERIFY(ok->hasActiveFocus());
+        QVERIFY(ok->property("ringShown").toBool());
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
         QTRY_COMPARE(m_store->error(), QString());
-        // A later failure shows again.
+        QTRY_VERIFY(!alert->property("visible").toBool());
+        // A later failure shows again, and Escape closes it too.
         m_store->setError(QStringLiteral("Again."));
         QTRY_VERIFY(alert->property("opened").toBool());
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(m_store->error(), QString());
     }
 
     void sheetValidatesAsYouType_data()
@@ -677,12 +688,23 @@ private slots:
                 chosen = button;
         }
         QCOMPARE(buttons, (QStringList{"Remove from Tandrel", "Remove and move its folder to the Trash", "Cancel"}));
+        const QPointer<QObject> shown = dialog;
+        // Cancel has the focus, with its ring, from the start.
+        QQuickItem *cancel = childItem(dialog, QStringLiteral("cancelButton"));
+        QTRY_VERIFY(cancel->hasActiveFocus());
+        QVERIFY(cancel->property("ringShown").toBool());
 
-        if (chosen)
-            QMetaObject::invokeMethod(chosen, "clicked");
-        else
+        // Chosen with the keyboard: Shift+Tab back to the choice, Return takes it.
+        if (chosen) {
+            for (int tabs = 0; tabs < 3 && !chosen->hasActiveFocus(); ++tabs)
+                QTest::keyClick(m_view.get(), Qt::Key_Backtab);
+            QVERIFY(chosen->hasActiveFocus());
+            QTest::keyClick(m_view.get(), Qt::Key_Return);
+        } else {
             QTest::keyClick(m_view.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        }
+        // The detail, and the dialog with it, may go with the profile.
+        QTRY_VERIFY(!shown || !shown->property("visible").toBool());
         QCOMPARE(detail() ? detail()->property("confirmDelete").toBool() : false, false);
         QCOMPARE(m_store->profileWithId(scratch.id).has_value(), !removed);
         QCOMPARE(QFile::exists(scratch.home + QLatin1Char('/') + ProfileHome::markerFileName), !trashed);

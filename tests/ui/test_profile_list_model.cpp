@@ -208,6 +208,28 @@ private slots:
         QCOMPARE(m_model->value(0, QStringLiteral("sessionsMore")).toString(), QString());
     }
 
+    // A pinned folder that is gone stays listed as pinned, marked, and is never offered to
+    // start agy in.
+    void goneFoldersAreNotOfferedToStartIn()
+    {
+        const QString there = m_home.path() + QStringLiteral("/src/there");
+        const QString gone = m_home.path() + QStringLiteral("/src/gone");
+        QVERIFY(QDir().mkpath(there));
+        StoreTestSeam(*m_store).setPinsAsFound({{profile(3).id, gone}, {profile(3).id, there}});
+        const auto folders = [&](const char *role) {
+            QStringList listed;
+            for (const QVariant &row : m_model->value(3, QLatin1String(role)).toList())
+                listed.append(row.toMap().value("folder").toString() + (row.toMap().value("gone").toBool() ? " (gone)" : ""));
+            return listed;
+        };
+        QCOMPARE(folders("pinnedFolders"), (QStringList{gone + " (gone)", there}));
+        QCOMPARE(folders("startFolders"), QStringList{there});
+        // Gone since the last look: no longer offered after the next.
+        QVERIFY(QDir(there).removeRecursively());
+        StoreTestSeam(*m_store).setPinsAsFound({{profile(3).id, gone}, {profile(3).id, there}});
+        QCOMPARE(folders("startFolders"), QStringList());
+    }
+
     // Main's sign-in unread behind a locked keyring says so where the sign-in shows; another
     // profile not read yet stays blank.
     void lockedKeyringIsNamedForMain()

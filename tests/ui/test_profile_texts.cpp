@@ -88,7 +88,8 @@ private slots:
         QTEST(runningSummary(app, ide, sessions), "summary");
     }
 
-    // Session counts: the sidebar number's tooltip, the agy card and the bar's tooltip.
+    // Session counts: the sidebar number's tooltip, the agy card and the bar's tooltip, which says
+    // "Keyring locked" instead of the e-mail while the keyring keeps the sign-in.
     void sessionTexts_data()
     {
         QTest::addColumn<int>("sessions");
@@ -96,13 +97,15 @@ private slots:
         QTest::addColumn<QString>("tooltip");
         QTest::addColumn<QString>("agy");
         QTest::addColumn<QString>("bar");
-        QTest::newRow("none, signed in") << 0 << both << "" << "Ready" << "Acme · al@x.dev";
-        QTest::newRow("none, not read") << 0 << unread << "" << "" << "Acme";
-        QTest::newRow("none, signed out") << 0 << signedOut << "" << "" << "Acme";
-        QTest::newRow("one") << 1 << both << "" << "Running" << "Acme · al@x.dev · Running";
-        QTest::newRow("two") << 2 << planOnly << "2 agy sessions running" << "2 running" << "Acme · 2 running";
+        QTest::addColumn<QString>("barLocked");
+        QTest::newRow("none, signed in") << 0 << both << "" << "Ready" << "Acme · al@x.dev" << "Acme · Keyring locked";
+        QTest::newRow("none, not read") << 0 << unread << "" << "" << "Acme" << "Acme · Keyring locked";
+        QTest::newRow("none, signed out") << 0 << signedOut << "" << "" << "Acme" << "Acme · Keyring locked";
+        QTest::newRow("one") << 1 << both << "" << "Running" << "Acme · al@x.dev · Running" << "Acme · Keyring locked · Running";
+        QTest::newRow("two") << 2 << planOnly << "2 agy sessions running" << "2 running" << "Acme · 2 running"
+                             << "Acme · Keyring locked · 2 running";
         QTest::newRow("three, signed out with an old e-mail") << 3 << signedOutWithEmail << "3 agy sessions running" << "3 running"
-                                                              << "Acme · 3 running";
+                                                              << "Acme · 3 running" << "Acme · Keyring locked · 3 running";
     }
     void sessionTexts()
     {
@@ -111,6 +114,7 @@ private slots:
         QTEST(sessionTooltip(sessions), "tooltip");
         QTEST(agyStatus(sessions, ProfileState::signInOf(auth)), "agy");
         QTEST(barTooltip(QStringLiteral("Acme"), auth, sessions), "bar");
+        QTEST(barTooltip(QStringLiteral("Acme"), auth, sessions, true), "barLocked");
     }
 
     // What a screen reader says for a row or a badge: the sign-in only once read, then what runs.
@@ -120,13 +124,16 @@ private slots:
         QTest::addColumn<bool>("app");
         QTest::addColumn<bool>("ide");
         QTest::addColumn<int>("sessions");
+        QTest::addColumn<bool>("locked");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("not read, nothing runs") << unread << false << false << 0 << "Work";
-        QTest::newRow("plan, two sessions") << both << false << false << 2 << "Work, Google AI Pro, 2 agy sessions running";
-        QTest::newRow("one session is singular") << neither << false << false << 1 << "Work, Signed in, 1 agy session running";
-        QTest::newRow("signed out, app and IDE open") << signedOutWithEmail << true << true << 0
+        QTest::newRow("not read, nothing runs") << unread << false << false << 0 << false << "Work";
+        QTest::newRow("e-mail and plan, two sessions") << both << false << false << 2 << false
+                                                       << "Work, al@x.dev, Google AI Pro, 2 agy sessions running";
+        QTest::newRow("one session is singular") << neither << false << false << 1 << false << "Work, Signed in, 1 agy session running";
+        QTest::newRow("signed out, app and IDE open") << signedOutWithEmail << true << true << 0 << false
                                                       << "Work, Not signed in, app open, IDE open";
-        QTest::newRow("everything") << planOnly << true << true << 3 << "Work, Free, app open, IDE open, 3 agy sessions running";
+        QTest::newRow("everything") << planOnly << true << true << 3 << false << "Work, Free, app open, IDE open, 3 agy sessions running";
+        QTest::newRow("keyring locked") << unread << false << false << 1 << true << "Work, Keyring locked, 1 agy session running";
     }
     void accessibleNames()
     {
@@ -134,7 +141,8 @@ private slots:
         QFETCH(bool, app);
         QFETCH(bool, ide);
         QFETCH(int, sessions);
-        QTEST(accessibleName(QStringLiteral("Work"), auth, app, ide, sessions), "spoken");
+        QFETCH(bool, locked);
+        QTEST(accessibleName(QStringLiteral("Work"), auth, app, ide, sessions, locked), "spoken");
     }
 
     void displayPaths_data()

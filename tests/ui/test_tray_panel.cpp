@@ -62,6 +62,8 @@ private slots:
         QQuickWindow *window = f.tray->window();
         QVERIFY(window);
         QCOMPARE(named(window, "runningCount").value(0)->property("text").toString(), "1 running");
+        // A screen reader reads the count too.
+        QCOMPARE(QAccessible::queryAccessibleInterface(named(window, "runningCount").value(0))->text(QAccessible::Name), "1 running");
         StoreTestSeam(*f.store).setSessions({});
         QCOMPARE(named(window, "runningCount").value(0)->property("text").toString(), "0 running");
         StoreTestSeam(*f.store).setDesktopOpen({list[1].id, list[2].id});
@@ -140,8 +142,13 @@ private slots:
         QCOMPARE(button->property("symbol").toString(), "rectangle.portrait");
         f.store->setFloatingBar(true);
         QCOMPARE(button->property("symbol").toString(), "rectangle.portrait.fill");
-        QMetaObject::invokeMethod(button, "clicked");
+        // Return and Enter press the focused button, as Space does.
+        QVERIFY(QTest::qWaitForWindowExposed(f.tray->window()));
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.tray->window(), Qt::Key_Return);
         QVERIFY(!f.store->floatingBar());
+        QTest::keyClick(f.tray->window(), Qt::Key_Enter);
+        QVERIFY(f.store->floatingBar());
     }
 
     // Without a place from the tray, the panel opens against the pointer; in the lower half of

@@ -32,6 +32,7 @@ Dialog {
         spacing: 12
         Accessible.role: Accessible.AlertMessage
         Accessible.name: "Something went wrong"
+        Accessible.description: alert.message
         Text {
             text: "Something went wrong"
             font: Theme.font(Theme.titleFace, 22, -0.4)
@@ -43,14 +44,18 @@ Dialog {
             wrapMode: Text.Wrap
             font: Theme.font(Theme.bodyFace, 13)
             color: Theme.ink
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         PillButton {
+            objectName: "okButton"
             Layout.alignment: Qt.AlignRight
             Layout.topMargin: 6
             text: "OK"
             kind: "ink"
             size: 13
             focus: true
+            ringWhenFocused: true
             Accessible.name: "OK"
             onClicked: alert.close()
         }

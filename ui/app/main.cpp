@@ -100,16 +100,17 @@ int main(int argc, char *argv[])
     }
 
     RunSetup run(options);
-    // A running instance takes over; this start only reports what it said.
-    if (run.handsOver()) {
-        QCoreApplication probe(argc, argv);
-        if (const auto reply = SingleInstance::forward(handOverArguments(options))) {
-            printLine(reply->ok ? stdout : stderr, reply->message);
-            return reply->ok ? 0 : 1;
-        }
-    }
-
     if (!displayAvailable()) {
+        // A running instance can still take the request. The bare application object ends
+        // with this start: one made and ended before the QApplication leaves Qt's
+        // accessibility bridge with no windows to show a screen reader.
+        if (run.handsOver()) {
+            QCoreApplication probe(argc, argv);
+            if (const auto reply = SingleInstance::forward(handOverArguments(options))) {
+                printLine(reply->ok ? stdout : stderr, reply->message);
+                return reply->ok ? 0 : 1;
+            }
+        }
         printLine(stderr, QStringLiteral("tandrel-app: no display to show Tandrel on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
         printLine(stderr, QStringLiteral("Use tandrel-app --status to list the profiles without one."));
         return 1;
@@ -125,8 +126,8 @@ int main(int argc, char *argv[])
     // The app draws its own light look; the plain style keeps the desktop's theme out.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    // Claimed before the store reads anything: a start that loses the race to another one
-    // started at the same moment hands over to it, as a later start does.
+    // Claimed before the store reads anything: a running instance, or one started at the same
+    // moment, takes the request over and this start only reports what it said.
     SingleInstance instance;
     if (run.handsOver()) {
         if (const auto reply = instance.claim(handOverArguments(options))) {

@@ -92,6 +92,9 @@ void armScreenshotHook()
             return;
         }
         poll->stop();
+        // As a desktop makes a window it shows the active one: without a window manager nothing
+        // would, and nothing in it would show the keyboard focus.
+        window->requestActivate();
         if (!*applied && !applySetting(window, setting)) {
             QCoreApplication::exit(3);
             return;

@@ -94,10 +94,14 @@ QString runningSummary(bool desktopOpen, bool ideOpen, int sessions)
 }
 
 QString accessibleName(const QString &name, const std::optional<AgyAuth> &auth, bool desktopOpen, bool ideOpen,
-                       int sessions)
+                       int sessions, bool keyringLocked)
 {
     QStringList parts{name};
-    if (const QString chip = chipText(auth); !chip.isEmpty())
+    if (keyringLocked)
+        parts.append(keyringLockedShort());
+    else if (ProfileState::signInOf(auth) == SignIn::signedIn && auth->email)
+        parts.append(*auth->email);
+    if (const QString chip = chipText(auth); !keyringLocked && !chip.isEmpty())
         parts.append(chip);
     if (desktopOpen)
         parts.append(QStringLiteral("app open"));
@@ -193,11 +197,13 @@ QString wrongAccountBody(const QString &profile, const ProfileState::PinMismatch
         .arg(sessionFolder(mismatch.session), mismatch.pinnedToName, profile);
 }
 
-QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions)
+QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions, bool keyringLocked)
 {
     QStringList parts{name};
     // A signed-out record's e-mail is stale: the person is no longer signed in with it.
-    if (ProfileState::signInOf(auth) == SignIn::signedIn && auth->email)
+    if (keyringLocked)
+        parts.append(keyringLockedShort());
+    else if (ProfileState::signInOf(auth) == SignIn::signedIn && auth->email)
         parts.append(*auth->email);
     if (sessions == 1)
         parts.append(QStringLiteral("Running"));

@@ -78,17 +78,18 @@ QString wrongAccountMark(const QString &profile, const QList<ProfileState::PinMi
 QString wrongAccountSummary(const QString &pinnedTo);
 QString wrongAccountBody(const QString &profile, const ProfileState::PinMismatch &mismatch);
 
-// Floating bar badge tooltip: name · e-mail · Running / N running.
-QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions);
+// Floating bar badge tooltip: name · e-mail (or "Keyring locked") · Running / N running.
+QString barTooltip(const QString &name, const std::optional<AgyAuth> &auth, int sessions, bool keyringLocked = false);
 
 // Tray panel status line: empty (no line) until read; the e-mail, else the plan, else
 // "Signed in"; or "Not signed in".
 QString panelStatus(const std::optional<AgyAuth> &auth);
 
-// What a screen reader says for a profile's row or badge: "Work, Gemini Enterprise, app open,
-// 2 agy sessions running"; the sign-in part only once read.
+// What a screen reader says for a profile's row or badge: "Work, al@x.dev, Gemini Enterprise,
+// app open, 2 agy sessions running"; the sign-in part only once read, "Keyring locked" instead
+// while the keyring keeps it.
 QString accessibleName(const QString &name, const std::optional<AgyAuth> &auth, bool desktopOpen, bool ideOpen,
-                       int sessions);
+                       int sessions, bool keyringLocked = false);
 
 // Tray panel header count: "N running".
 QString runningCount(int activeProfiles);

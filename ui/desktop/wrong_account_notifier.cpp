@@ -41,8 +41,7 @@ void WrongAccountNotifier::look()
                 QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
             // Only a server that runs: a desktop without one gets nothing started for this.
             notify.setAutoStartService(false);
-            const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("app.tandrel.Tandrel")},
-                                    {QStringLiteral("category"), QStringLiteral("presence")}};
+            const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("app.tandrel.Tandrel")}};
             notify << QStringLiteral("Tandrel") << 0u << QStringLiteral("tandrel")
                    << ProfileTexts::wrongAccountSummary(mismatch.pinnedToName)
                    << ProfileTexts::wrongAccountBody(profile.name, mismatch) << QStringList() << hints << -1;

@@ -86,8 +86,10 @@ Dialog {
                 fullWidth: true
                 kind: "ghost"
                 size: 13
+                objectName: "cancelButton"
                 text: "Cancel"
                 focus: true
+                ringWhenFocused: true
                 Accessible.name: text
                 onClicked: confirmation.close()
             }

@@ -14,6 +14,9 @@ T.AbstractButton {
     hoverEnabled: true
     Accessible.name: "Main menu"
     Accessible.role: Accessible.ButtonMenu
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Accessible.onPressAction: clicked()
     ToolTip.visible: hovered && !menuVisible
     ToolTip.text: "Main menu"
     onClicked: menuVisible ? menu.made().close() : menu.made().open()

@@ -15,6 +15,9 @@ T.AbstractButton {
     implicitHeight: 28
     hoverEnabled: true
     Accessible.name: tip
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Accessible.onPressAction: clicked()
     ToolTip.visible: hovered && tip !== ""
     ToolTip.text: tip
 

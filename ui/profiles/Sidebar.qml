@@ -41,6 +41,9 @@ Rectangle {
                 implicitWidth: implicitContentWidth
                 implicitHeight: implicitContentHeight
                 Accessible.name: "Refresh profiles and logins"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Accessible.onPressAction: clicked()
                 ToolTip.visible: hovered
                 ToolTip.text: "Refresh profiles and logins"
                 onClicked: ProfileActions.refresh()

@@ -87,6 +87,9 @@ InkCard {
                     focusPolicy: Qt.TabFocus
                     text: "Not now"
                     Accessible.name: text
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    Accessible.onPressAction: clicked()
                     contentItem: Item {}
                     background: Text {
                         text: notNowButton.text

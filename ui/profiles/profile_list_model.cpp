@@ -69,10 +69,10 @@ ProfileListModel::Row ProfileListModel::buildRow(const Profile &profile, const P
     set(RunningSummaryRole, runningSummary(desktop, ide, sessions));
     set(SessionTooltipRole, sessionTooltip(sessions));
     set(AgyStatusRole, agyStatus(sessions, state));
-    set(BarTooltipRole, barTooltip(profile.name, auth, sessions));
+    set(BarTooltipRole, barTooltip(profile.name, auth, sessions, live.keyringLocked));
     set(PanelStatusRole, panelStatus(auth));
     set(AppDataFolderRole, AntigravityDesktop::dataFolder(profile, AntigravityDesktop::Kind::app));
-    set(AccessibleNameRole, accessibleName(profile.name, auth, desktop, ide, sessions));
+    set(AccessibleNameRole, accessibleName(profile.name, auth, desktop, ide, sessions, live.keyringLocked));
 // Unread for a reason the user can act on: say it where the sign-in would show.
     if (live.keyringLocked) {
         set(ChipTextRole, keyringLockedShort());

@@ -45,7 +45,14 @@ Item {
         implicitHeight: 24
         focusPolicy: Qt.StrongFocus
         Accessible.name: toggle.text
+        // Qt Quick's own controls do nothing on a screen reader's press or toggle here.
+        Accessible.onPressAction: flip()
+        Accessible.onToggleAction: flip()
         onToggled: toggle.toggled()
+        function flip() {
+            control.toggle()
+            control.toggled()
+        }
 
         // 0 off, 1 on, springing between them.
         property real travel: checked ? 1 : 0

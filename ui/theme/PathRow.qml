@@ -49,6 +49,9 @@ Column {
             implicitHeight: 16
             hoverEnabled: true
             Accessible.name: "Show in file manager"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            Accessible.onPressAction: clicked()
             ToolTip.visible: hovered
             ToolTip.text: "Show in file manager"
             contentItem: Symbol {

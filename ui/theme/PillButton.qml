@@ -16,6 +16,10 @@ T.Button {
     property string symbol
     // Cuts the label short when a layout gives the pill less room than it needs.
     property bool cutShort: false
+    // The ring shows whenever it has the focus, not only once the keyboard moved it: a dialog's
+    // first choice shows what Return takes from the start.
+    property bool ringWhenFocused: false
+    readonly property bool ringShown: visualFocus || (ringWhenFocused && activeFocus)
 
     Layout.fillWidth: fullWidth
     implicitWidth: implicitBackgroundWidth
@@ -23,6 +27,11 @@ T.Button {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.name: text
+    // Return presses the focused button as Space does, as on every desktop; a screen reader's
+    // press does nothing on Qt Quick's buttons here unless it is handled.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Accessible.onPressAction: clicked()
 
     background: PillBody {
         kind: control.kind
@@ -38,6 +47,6 @@ T.Button {
     }
 
     FocusRing {
-        shown: control.visualFocus
+        shown: control.ringShown
     }
 }

@@ -45,6 +45,8 @@ Rectangle {
                 text: TrayPanel.runningText(Store.activeCount)
                 font: Theme.font(Theme.monoFace, 10.5)
                 color: Theme.muted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         Rectangle {

@@ -66,6 +66,9 @@ InkCard {
                     implicitWidth: implicitContentWidth + leftPadding + rightPadding
                     implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     Accessible.name: "Start in: " + shownFolder
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    Accessible.onPressAction: clicked()
                     onClicked: {
                         if (card.startFolders.length > 0)
                             startMenu.made().open()
@@ -107,6 +110,9 @@ InkCard {
                     implicitWidth: implicitContentWidth
                     implicitHeight: implicitContentHeight
                     Accessible.name: "Start in the home folder"
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    Accessible.onPressAction: clicked()
                     onClicked: card.folderChosen("")
                     contentItem: Symbol {
                         name: "xmark"
@@ -159,6 +165,9 @@ InkCard {
                         implicitWidth: 22
                         implicitHeight: 22
                         Accessible.name: "Unpin " + pinRow.modelData.shown
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        Accessible.onPressAction: clicked()
                         ToolTip.visible: hovered
                         ToolTip.text: "Unpin: agy there no longer runs as " + card.entry.name
                         onClicked: ProfileActions.unpinFolder(pinRow.modelData.folder)
@@ -239,6 +248,8 @@ InkCard {
                         color: Theme.ink
                         elide: Text.ElideLeft
                         maximumLineCount: 1
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     // Work on the wrong account: the folder's pins give it another profile.
                     Text {
@@ -263,6 +274,9 @@ InkCard {
                         implicitWidth: 22
                         implicitHeight: 22
                         Accessible.name: "Bring the terminal of " + sessionRow.modelData.folder + " forward"
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        Accessible.onPressAction: clicked()
                         ToolTip.visible: hovered
                         ToolTip.text: "Bring its terminal forward"
                         onClicked: SessionWindows.bringForward(sessionRow.modelData.window)
@@ -290,6 +304,8 @@ InkCard {
                 text: card.entry.sessionsMore
                 font: Theme.font(Theme.monoFace, 10.5)
                 color: Theme.muted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         Item { Layout.fillHeight: true }

@@ -37,11 +37,14 @@ RowLayout {
         elide: Text.ElideRight
         maximumLineCount: 1
         Accessible.role: Accessible.Heading
+        Accessible.name: cardHeader.title
     }
     Text {
         visible: cardHeader.status !== ""
         text: cardHeader.status
         font: Theme.font(Theme.monoFace, 10.5)
         color: cardHeader.statusColor
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

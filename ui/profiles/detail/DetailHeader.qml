@@ -140,6 +140,8 @@ InkCard {
                     opacity: 0.85
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 // Two profiles on one account defeat the point of profiles: said on both.
                 Text {
@@ -153,6 +155,8 @@ InkCard {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
 

@@ -189,7 +189,10 @@ Popup {
                 symbol: sheet.form.busy ? "arrow.clockwise" : ""
                 text: sheet.form.busy ? "Creating…" : "Create " + (sheet.form.name === "" ? "profile" : sheet.form.name)
                 enabled: sheet.form.canSubmit
-                Accessible.name: text
+                // Qt Quick reports no disabled state to screen readers, so the name says it.
+                Accessible.name: enabled ? text
+                    : text + ", unavailable: " + (sheet.form.busy ? "a profile is being created"
+                        : sheet.form.validation !== "" ? sheet.form.validation : "type a name first")
                 onClicked: sheet.form.submit()
             }
         }
