@@ -1,5 +1,6 @@
 #pragma once
 
+#include "homes/profile_home.h"
 #include "store/launcher.h"
 
 #include <atomic>
@@ -19,11 +20,7 @@ public:
     void quit(const Profile &, AntigravityDesktop::Kind) const override {}
     void linkShared(const QString &) const override {}
     // The usual ones, for the look of the profile's details.
-    QStringList sharedItems(const QString &) const override
-    {
-        return {QStringLiteral("GEMINI.md"), QStringLiteral("skills"), QStringLiteral("mcp_config.json"),
-                QStringLiteral("plugins"), QStringLiteral("hooks.json")};
-    }
+    QStringList sharedItems(const QString &) const override { return ProfileHome::sharedConfigItems(); }
     bool opensAtLogin() const override { return false; }
     bool setOpensAtLogin(bool) const override { return true; }
 

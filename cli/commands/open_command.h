@@ -3,7 +3,7 @@
 #include "cli/commands/command.h"
 
 // `tandrel open <name> --app|--ide|--agy [--in <folder>]` and `tandrel open --folder <folder>
-// --agy`: what `tandrel-app --open` and `--open-folder` do (handed to the running app, else
+// --agy|--app|--ide`: what `tandrel-app --open` and `--open-folder` do (handed to the running app, else
 // opened by one started in the background), so the app's own code carries it out.
 class OpenCommand : public Command {
 public:

@@ -1,4 +1,5 @@
 #include "temporary_home.h"
+#include "../status/fake_agy.h"
 
 #include "core/profiles_file.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
+#include <unistd.h>
 
 // tandrel doctor in a temporary home: each fault a user can make shows as its own ✘ line with
 // what to do, and fails the run. Sign-ins are read in the same home (the token files of the
@@ -112,6 +114,25 @@ private slots:
     {
         home->write(QStringLiteral(".tandrel/%1/.gemini/jetski-standalone-oauth-token").arg(profile),
                     QStringLiteral("{\"token\":{\"access_token\":\"t\"},\"id_token_email\":\"%1\"}").arg(email).toUtf8());
+    }
+
+    // agy running as Main in a folder pinned to work is work on the wrong account.
+    void agyOnTheWrongAccount()
+    {
+        FakeAgyProcesses agy;
+        const QByteArray src = QFile::encodeName(home->at(QStringLiteral("src")));
+        const qint64 pid = agy.start(FakeAgyProcesses::fixturePath(), {},
+                                     FakeAgyProcesses::environmentWith({QStringLiteral("HOME=") + home->path()}), [src] {
+                                         if (::chdir(src.constData()) != 0)
+                                             ::_exit(127);
+                                     });
+        QVERIFY(pid);
+        const auto [status, output] = doctor();
+        QCOMPARE(status, 1);
+        QVERIFY2(output.contains(QStringLiteral("  ✘ agy of Main runs in ~/src, which is pinned to work (process %1): end it and run "
+                                                "agy there again, which starts it as work\n").arg(pid).toUtf8()),
+                 output.constData());
+        QVERIFY(output.contains("  ✔ no agy of work runs in a folder pinned to another profile\n"));
     }
 
     // An e-mail address is one account whatever its case.

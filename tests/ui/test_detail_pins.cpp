@@ -17,6 +17,7 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <csignal>
 
 Q_IMPORT_QML_PLUGIN(TandrelPlugin)
 
@@ -138,6 +139,43 @@ private slots:
         click(shownItem(card(), QStringLiteral("unpinButton")));
         QTRY_VERIFY_WITH_TIMEOUT(pinRows().isEmpty(), 30000);
         QVERIFY(PinsFile::read().isEmpty());
+    }
+
+    // "Open in the IDE" beside a pinned folder: the profile's IDE (the fake one here) starts with
+    // that folder to open and the profile's home as HOME. A gone folder offers nothing.
+    void pinnedFolderOpensInTheIde()
+    {
+        const QString program = m_home->at(QStringLiteral("bin/antigravity-ide"));
+        QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+        QVERIFY(QFile::copy(qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QStringLiteral("/fake-antigravity/fake-antigravity"), program));
+        TemporaryHome::writeFile(m_home->at(QStringLiteral(".local/share/applications/antigravity-ide.desktop")),
+                                 "[Desktop Entry]\nType=Application\nName=Antigravity IDE\nExec=\"" + program.toUtf8() + "\" %F\n");
+        StoreTestSeam(*m_store).setIdeInstalled(true);
+        const QString client = m_home->at(QStringLiteral("src/client"));
+        pinThroughTheChooser(client);
+        pinThroughTheChooser(m_home->at(QStringLiteral("src/own")));
+        QTRY_COMPARE_WITH_TIMEOUT(pinRows().size(), 2, 30000);
+        QVERIFY(QDir(m_home->at(QStringLiteral("src/own"))).removeRecursively());
+        m_store->refresh();
+        QTRY_COMPARE(shownItems(card(), QStringLiteral("openInIdeButton")).size(), 1);
+
+        click(shownItem(card(), QStringLiteral("openInIdeButton")));
+        const Profile work = named(QStringLiteral("work"));
+        const QString recordPath = AntigravityDesktop::dataFolder(work, AntigravityDesktop::Kind::ide) + QStringLiteral("/fake-antigravity.record");
+        const auto readRecord = [&recordPath] {
+            QFile file(recordPath);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readRecord().contains("\nready\t") || !m_store->error().isEmpty(), 10000);
+        QCOMPARE(m_store->error(), QString());
+        const QByteArray text = readRecord();
+        const auto started = qScopeGuard([&] {
+            const qsizetype at = text.indexOf("\nready\t");
+            if (at >= 0)
+                ::kill(pid_t(text.mid(at + 7, text.indexOf('\n', at + 7) - at - 7).toInt()), SIGTERM);
+        });
+        QVERIFY2(text.contains("arg\t" + client.toUtf8() + "\n"), text.constData());
+        QVERIFY2(text.contains("env\tHOME=" + work.home.toUtf8() + "\n"), text.constData());
     }
 
     // What the script refuses reaches the window's alert through the store's error.

@@ -54,6 +54,12 @@ void ProfileActions::openIde(const QString &profileId)
         m_store->open(*p, AntigravityDesktop::Kind::ide);
 }
 
+void ProfileActions::openIdeIn(const QString &profileId, const QString &folder)
+{
+    if (const auto p = find(profileId); p && !folder.isEmpty())
+        m_store->openFolder(*p, AntigravityDesktop::Kind::ide, folder);
+}
+
 void ProfileActions::openAgy(const QString &profileId, const QString &folder)
 {
     if (const auto p = find(profileId))

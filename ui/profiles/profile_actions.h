@@ -29,6 +29,8 @@ public:
     // Opening; the store launches nothing in a demo.
     Q_INVOKABLE void openApp(const QString &profileId);
     Q_INVOKABLE void openIde(const QString &profileId);
+    // The IDE opening a folder pinned to the profile (a running one is handed it).
+    Q_INVOKABLE void openIdeIn(const QString &profileId, const QString &folder);
     // folder: empty for the home folder.
     Q_INVOKABLE void openAgy(const QString &profileId, const QString &folder = {});
     // The app when it is installed, else agy in the terminal: a double click or "Sign in".

@@ -160,6 +160,33 @@ InkCard {
                         maximumLineCount: 1
                     }
                     AbstractButton {
+                        id: openInIde
+                        objectName: "openInIdeButton"
+                        visible: Store.ideInstalled && !pinRow.modelData.gone
+                        implicitWidth: 22
+                        implicitHeight: 22
+                        Accessible.name: "Open " + pinRow.modelData.shown + " in the IDE"
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Open in the IDE, as " + card.entry.name
+                        onClicked: ProfileActions.openIdeIn(card.entry.profileId, pinRow.modelData.folder)
+                        contentItem: Item {
+                            Symbol {
+                                anchors.centerIn: parent
+                                name: "arrow.up.forward.square"
+                                size: 10
+                                color: Theme.muted
+                            }
+                        }
+                        background: Rectangle {
+                            radius: 6
+                            color: openInIde.hovered || openInIde.pressed ? Theme.mist : "transparent"
+                            FocusRing {
+                                shown: openInIde.visualFocus
+                                parentRadius: 6
+                            }
+                        }
+                    }
+                    AbstractButton {
                         id: unpin
                         objectName: "unpinButton"
                         implicitWidth: 22
