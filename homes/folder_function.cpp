@@ -34,10 +34,14 @@ QString fishQuoted(QString text)
     return text;
 }
 
+// Once Tandrel is gone the pins can't be read, and a pinned folder's account is not the user's
+// own: plain agy starts nothing, and says how to have the user's own agy back.
 QString goneMessage(const QString &program, const QString &shownFile)
 {
     return QStringLiteral("agy: Tandrel is not installed any more (") + program
-           + QStringLiteral(" is gone), so folder pins are not followed; remove its agy function from ") + shownFile;
+           + QStringLiteral(" is gone), so agy doesn't start: a folder may be pinned to a profile, and there your own account "
+                            "would be the wrong one. To use your own agy, remove Tandrel's agy function from ")
+           + shownFile;
 }
 
 QString rcPath(Shell shell)
@@ -222,7 +226,7 @@ QByteArray bashOrZshBlock(const QString &program, const QString &shownFile)
     return QByteArray("\n") + marker + '\n'
            + (QStringLiteral("function agy { if [ -x ") + quoted + QStringLiteral(" ]; then ") + quoted
               + QStringLiteral(" here agy \"$@\"; else printf \"%s\\n\" ") + inDoubleQuotes(goneMessage(program, shownFile))
-              + QStringLiteral(" >&2; command agy \"$@\"; fi; }\n"))
+              + QStringLiteral(" >&2; return 1; fi; }\n"))
                  .toUtf8();
 }
 
@@ -233,7 +237,7 @@ QByteArray fishFile(const QString &program, const QString &shownFile)
             + QStringLiteral("function agy --description 'agy as the profile pinned to this folder (tandrel which)'\n")
             + QStringLiteral("    if not test -x '") + quoted + QStringLiteral("'\n")
             + QStringLiteral("        printf '%s\\n' '") + fishQuoted(goneMessage(program, shownFile)) + QStringLiteral("' >&2\n")
-            + QStringLiteral("        command agy $argv\n") + QStringLiteral("        return\n") + QStringLiteral("    end\n")
+            + QStringLiteral("        return 1\n") + QStringLiteral("    end\n")
             + QStringLiteral("    '") + quoted + QStringLiteral("' here agy $argv\n") + QStringLiteral("end\n"))
         .toUtf8();
 }

@@ -130,9 +130,8 @@ private slots:
                  QByteArray("[work]\n"));
     }
 
-    // The whole fish file, and what each function does once the program is gone: the user's own
-    // agy runs, once, with a word (not the function again, which fish would repeat until its
-    // stack is full).
+    // The whole fish file, and what each function does once the program is gone: nothing runs,
+    // with one word (not the function again, which fish would repeat until its stack is full).
     void theFolderFunctionWithoutTheProgram_data() { shells_data(); }
     void theFolderFunctionWithoutTheProgram()
     {
@@ -140,31 +139,26 @@ private slots:
         if (shellProgram(shell).isEmpty())
             QSKIP("this shell is not installed");
         const QString program = home->at(QStringLiteral("gone-program/tand'rel"));
+        const QByteArray quoted = program.toUtf8().replace("'", "\\'");
         QCOMPARE(FolderFunction::fishFile(program, QStringLiteral("~/.config/fish/functions/agy.fish")),
                  "# Antigravity folder pins (managed by Tandrel)\n"
                  "function agy --description 'agy as the profile pinned to this folder (tandrel which)'\n"
-                 "    if not test -x '"
-                     + program.toUtf8().replace("'", "\\'")
-                     + "'\n"
-                       "        printf '%s\\n' 'agy: Tandrel is not installed any more ("
-                     + program.toUtf8().replace("'", "\\'")
-                     + " is gone), so folder pins are not followed; remove its agy function from ~/.config/fish/functions/agy.fish' >&2\n"
-                       "        command agy $argv\n"
-                       "        return\n"
+                 "    if not test -x '" + quoted + "'\n"
+                 "        printf '%s\\n' 'agy: Tandrel is not installed any more (" + quoted
+                     + " is gone), so agy doesn\\'t start: a folder may be pinned to a profile, and there your own account would be "
+                       "the wrong one. To use your own agy, remove Tandrel\\'s agy function from ~/.config/fish/functions/agy.fish' >&2\n"
+                       "        return 1\n"
                        "    end\n"
-                       "    '"
-                     + program.toUtf8().replace("'", "\\'")
-                     + "' here agy $argv\n"
+                       "    '" + quoted + "' here agy $argv\n"
                        "end\n");
         const QByteArray definition = shell == QLatin1String("fish") ? FolderFunction::fishFile(program, QStringLiteral("~/x"))
                                                                      : FolderFunction::bashOrZshBlock(program, QStringLiteral("~/x"));
         const QString report = home->at(QStringLiteral("report"));
         int status = -1;
         const QByteArray said = runIn(shell, definition + "\nagy --report '" + report.toUtf8() + "' --exit\n", QStringLiteral("src"), &status);
-        QCOMPARE(status, 0);
-        QVERIFY2(said.contains("agy: Tandrel is not installed any more"), said.constData());
-        QCOMPARE(said.count("Tandrel is not installed"), 1);
-        QVERIFY(TemporaryHome::readFile(report).contains("arg=--exit"));
+        QCOMPARE(status, 1);
+        QCOMPARE(said.count("agy: Tandrel is not installed any more"), 1);
+        QVERIFY(!QFileInfo::exists(report));
     }
 };
 
