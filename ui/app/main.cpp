@@ -225,7 +225,7 @@ int main(int argc, char *argv[])
         const QString what = request.target == OpenRequest::Target::agy   ? QStringLiteral("agy")
                              : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
                                                                           : QStringLiteral("the app");
-        const QString opening = request.byFolder ? QStringLiteral("Opening agy in %1.").arg(*request.folder)
+        const QString opening = request.byFolder ? QStringLiteral("Opening %1 in %2.").arg(what, *request.folder)
                                                  : QStringLiteral("Opening %1 for %2.").arg(what, request.name);
         OpenRequests::perform(store, request, [answer, opening](const std::optional<QString> &failure) {
             answer(failure ? SingleInstance::Reply{false, *failure} : SingleInstance::Reply{true, opening});
