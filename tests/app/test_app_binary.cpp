@@ -322,6 +322,14 @@ private slots:
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.err.contains("The Antigravity IDE isn't installed."), late.err);
 
+        // A relative --in means the folder the second start runs in, not the running app's.
+        const QString elsewhere = user.home() + QStringLiteral("/elsewhere");
+        QCOMPARE(user.run(QStringLiteral("/bin/mkdir"), {QStringLiteral("-p"), elsewhere + QStringLiteral("/sub")}).exitCode, 0);
+        const auto inSub = user.run(QStringLiteral("/usr/bin/env"),
+                                    {QStringLiteral("-C"), elsewhere, m_app, QStringLiteral("--open"), QStringLiteral("late"),
+                                     QStringLiteral("--agy"), QStringLiteral("--in"), QStringLiteral("sub")});
+        QVERIFY2(inSub.exitCode == 0 && inSub.out.contains("Opening agy for late."), inSub.out + inSub.err);
+
         // The first instance stamped the launch in the one profiles file.
         const QString file = user.home() + QStringLiteral("/.local/share/Tandrel/profiles.json");
         QTRY_VERIFY_WITH_TIMEOUT(readFile(file).contains("lastLaunched"), 10000);

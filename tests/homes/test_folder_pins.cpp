@@ -277,6 +277,64 @@ private slots:
         QCOMPARE(tandrel({QStringLiteral("pins")}).out, QByteArray());
     }
 
+    // With Tandrel gone (the package purged), plain agy starts nothing, in bash, zsh and fish: a
+    // pinned folder's account is not the user's own. It says how to have the user's agy back.
+    void onceTandrelIsGonePlainAgyRunsNothing_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("startupFile");
+        QTest::newRow("bash") << "/bin/bash" << "~/.bashrc";
+        QTest::newRow("zsh") << "/usr/bin/zsh" << "~/.zshrc";
+        QTest::newRow("fish") << "/usr/bin/fish" << "~/.config/fish/functions/agy.fish";
+    }
+    void onceTandrelIsGonePlainAgyRunsNothing()
+    {
+        QFETCH(QString, shell);
+        QFETCH(QString, startupFile);
+        if (!QFileInfo(shell).isExecutable())
+            QSKIP(qPrintable(shell + " is not installed"));
+        home->write(QStringLiteral(".bashrc"), "");
+        home->write(QStringLiteral(".zshrc"), "");
+        home->makeFolder(QStringLiteral(".config/fish"));
+        addProfile(QStringLiteral("work"));
+        // A copy of the program stands for the installed one, so it can be removed.
+        home->makeFolder(QStringLiteral("usr/bin"));
+        const QString program = home->at(QStringLiteral("usr/bin/tandrel"));
+        QVERIFY(QFile::copy(TemporaryHome::builtScript(), program));
+        QProcess pinning;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        pinning.setProcessEnvironment(environment);
+        pinning.setWorkingDirectory(home->path());
+        home->makeFolder(QStringLiteral("src"));
+        pinning.start(program, {QStringLiteral("pin"), QStringLiteral("work"), QStringLiteral("src")});
+        QVERIFY(pinning.waitForFinished(30000));
+        QCOMPARE(pinning.exitCode(), 0);
+        QVERIFY(QFile::remove(program));
+
+        for (const char *folder : {"src", "."}) {
+            QProcess shellRun;
+            QProcessEnvironment withAgy = environment;
+            withAgy.insert(QStringLiteral("PATH"), qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QStringLiteral("/agy:/usr/bin:/bin"));
+            shellRun.setProcessEnvironment(withAgy);
+            shellRun.setWorkingDirectory(home->at(QLatin1String(folder)));
+            shellRun.setStandardInputFile(QProcess::nullDevice());
+            const QString report = home->at(QStringLiteral("report"));
+            const QString command = QStringLiteral("agy --report '%1' --exit").arg(report);
+            shellRun.start(shell, shell.endsWith(QLatin1String("fish")) ? QStringList{QStringLiteral("-l"), QStringLiteral("-c"), command}
+                                                                        : QStringList{QStringLiteral("-i"), QStringLiteral("-c"), command});
+            QVERIFY(shellRun.waitForFinished(30000));
+            QCOMPARE(shellRun.exitCode(), 1);
+            QVERIFY2(!QFileInfo::exists(report), folder);
+            const QByteArray said = shellRun.readAllStandardError();
+            QVERIFY2(said.contains("agy: Tandrel is not installed any more (" + QFile::encodeName(program)
+                                   + " is gone), so agy doesn't start: a folder may be pinned to a profile, and there your own "
+                                     "account would be the wrong one. To use your own agy, remove Tandrel's agy function from "
+                                   + startupFile.toUtf8() + '\n'),
+                     said.constData());
+        }
+    }
+
     // The first pin writes the folder function beside the shortcuts; the last unpin takes it
     // out again and leaves each start-up file exactly as it was, a linked one included.
     void theFolderFunctionComesAndGoesWithThePins()
@@ -293,8 +351,9 @@ private slots:
         const QByteArray bashrc = home->read(QStringLiteral("dotfiles/bashrc"));
         QCOMPARE(bashrc, "export A=1\n\n# Antigravity folder pins (managed by Tandrel)\nfunction agy { if [ -x \"" + script
                              + "\" ]; then \"" + script + "\" here agy \"$@\"; else printf \"%s\\n\" \"agy: Tandrel is not installed "
-                               "any more (" + script + " is gone), so folder pins are not followed; remove its agy function from "
-                               "~/.bashrc\" >&2; command agy \"$@\"; fi; }\n");
+                               "any more (" + script + " is gone), so agy doesn't start: a folder may be pinned to a profile, and "
+                               "there your own account would be the wrong one. To use your own agy, remove Tandrel's agy "
+                               "function from ~/.bashrc\" >&2; return 1; fi; }\n");
         QVERIFY(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink());
         QVERIFY(home->read(QStringLiteral(".zshrc")).contains("# Antigravity folder pins (managed by Tandrel)\nfunction agy {"));
         QVERIFY(home->read(QStringLiteral(".config/fish/functions/agy.fish")).startsWith("# Antigravity folder pins (managed by Tandrel)\n"));

@@ -9,6 +9,7 @@
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
 #include "ui/app/first_frame.h"
+#include "ui/app/hand_over.h"
 #include "ui/app/run_setup.h"
 #include "ui/app/screenshot_hook.h"
 #include "ui/common/side_window.h"
@@ -28,6 +29,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <variant>
 
 Q_IMPORT_QML_PLUGIN(TandrelPlugin)
@@ -40,14 +42,111 @@ void printLine(FILE *stream, const QString &text)
         fprintf(stream, "%s\n", text.toLocal8Bit().constData());
 }
 
-// Relative folders mean the caller's current folder, not the running instance's.
-StartOptions withAbsoluteFolder(StartOptions options, const OpenRequest &request)
+// What is answered before anything starts, needing no display: help, version, a mistake,
+// --status and --remove. Nothing when the app is to run.
+std::optional<int> answeredAtOnce(const CommandLine &line, int &argc, char **argv)
 {
-    if (request.folder && options.in)
-        options.in = request.folder;
-    if (request.folder && options.openFolder)
-        options.openFolder = request.folder;
-    return options;
+    switch (line.action) {
+    case CommandLine::Action::help:
+    case CommandLine::Action::version:
+        fprintf(stdout, "%s\n", line.text.trimmed().toLocal8Bit().constData());
+        return 0;
+    case CommandLine::Action::mistake:
+        printLine(stderr, line.text);
+        printLine(stderr, usageHint(QStringLiteral("tandrel-app")));
+        return 2;
+    case CommandLine::Action::run:
+        break;
+    }
+    if (line.options.status) {
+        QCoreApplication app(argc, argv);
+        return StatusCommand::run(line.options);
+    }
+    if (line.options.remove) {
+        QCoreApplication app(argc, argv);
+        return RemoveRequests::run(line.options);
+    }
+    return std::nullopt;
+}
+
+// With no display a running instance can still take the request; else this start ends here.
+// The bare application object ends with it: one made and ended before the QApplication leaves
+// Qt's accessibility bridge with no windows to show a screen reader.
+int withoutDisplay(const RunSetup &run, const StartOptions &options, int &argc, char **argv)
+{
+    if (run.handsOver()) {
+        QCoreApplication probe(argc, argv);
+        if (const auto reply = SingleInstance::forward(handOverArguments(options)))
+            return HandOver::report(*reply);
+    }
+    printLine(stderr, QStringLiteral("tandrel-app: no display to show Tandrel on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
+    printLine(stderr, QStringLiteral("Use tandrel-app --status to list the profiles without one."));
+    return 1;
+}
+
+void setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Tandrel"));
+    QApplication::setOrganizationName(QStringLiteral("Tandrel"));
+    QApplication::setDesktopFileName(QString::fromLatin1(BuildSettings::appId));
+    // The main window may close while the tray icon or the bar keeps the app alive.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The app draws its own light look; the plain style keeps the desktop's theme out.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Fonts before any text is laid out; anything unstyled uses the body face.
+    registerFonts();
+    QApplication::setFont(themeFont(Theme::bodyFace(), 13));
+}
+
+// This start's own --open, read where it was given (false: a mistake, said), with the options
+// to hand over made to mean the same from the running app's folder.
+bool readOpenRequest(StartOptions &options, std::optional<OpenRequest> &request)
+{
+    auto parsed = OpenRequests::parse(options);
+    if (auto *message = std::get_if<QString>(&parsed)) {
+        printLine(stderr, *message);
+        return false;
+    }
+    request = std::get<OpenRequest>(parsed);
+    options = HandOver::withAbsoluteFolder(options, *request);
+    return true;
+}
+
+// This start's own --open: an unknown name ends it before any window (false); a failed
+// opening, once known.
+bool openAtStart(ProfileStore &store, const OpenRequest &request)
+{
+    const std::variant<Profile, QString> target = OpenRequests::profileFor(store, request);
+    if (const auto *unknown = std::get_if<QString>(&target)) {
+        printLine(stderr, *unknown);
+        return false;
+    }
+    OpenRequests::perform(store, request, [](const std::optional<QString> &failure) {
+        if (!failure)
+            return;
+        printLine(stderr, *failure);
+        QCoreApplication::exit(1);
+    });
+    return true;
+}
+
+// Once the main window is loaded: the scans, the tray icon and the bar wait for its first
+// frame, since they would share the two busiest moments of a start (the QML load and the first
+// draw) with the /proc walk, the keyring's start-up and windows of their own.
+void startTheRest(ProfileStore &store, AppShell &shell, AppWindows &windows, bool background)
+{
+    afterFirstFrame(shell.mainWindow(), &store, [&store, &windows] {
+        store.startScans();
+        windows.showTrayAndBar();
+    });
+    // Nothing else to reach the app by, once the tray has had its time to appear: show the
+    // window after all.
+    if (background)
+        QObject::connect(&windows.tray(), &TrayPanel::noTrayFound, &shell, [&shell] {
+            if (!shell.livesOn())
+                shell.showMainWindow();
+        });
+    windows.start();
 }
 
 }
@@ -62,107 +161,38 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-
-    // Answered before anything starts, so they need no display.
     const CommandLine line = readCommandLine(arguments);
+    if (const std::optional<int> status = answeredAtOnce(line, argc, argv))
+        return *status;
+
     StartOptions options = line.options;
-    switch (line.action) {
-    case CommandLine::Action::help:
-    case CommandLine::Action::version:
-        fprintf(stdout, "%s\n", line.text.trimmed().toLocal8Bit().constData());
-        return 0;
-    case CommandLine::Action::mistake:
-        printLine(stderr, line.text);
-        printLine(stderr, usageHint(QStringLiteral("tandrel-app")));
-        return 2;
-    case CommandLine::Action::run:
-        break;
-    }
-
-    if (options.status) {
-        QCoreApplication app(argc, argv);
-        return StatusCommand::run(options);
-    }
-    if (options.remove) {
-        QCoreApplication app(argc, argv);
-        return RemoveRequests::run(options);
-    }
-
     std::optional<OpenRequest> openRequest;
-    if (options.opens()) {
-        auto parsed = OpenRequests::parse(options);
-        if (auto *message = std::get_if<QString>(&parsed)) {
-            printLine(stderr, *message);
-            return 2;
-        }
-        openRequest = std::get<OpenRequest>(parsed);
-        options = withAbsoluteFolder(options, *openRequest);
-    }
+    if (options.opens() && !readOpenRequest(options, openRequest))
+        return 2;
 
     RunSetup run(options);
-    if (!displayAvailable()) {
-        // A running instance can still take the request. The bare application object ends
-        // with this start: one made and ended before the QApplication leaves Qt's
-        // accessibility bridge with no windows to show a screen reader.
-        if (run.handsOver()) {
-            QCoreApplication probe(argc, argv);
-            if (const auto reply = SingleInstance::forward(handOverArguments(options))) {
-                printLine(reply->ok ? stdout : stderr, reply->message);
-                return reply->ok ? 0 : 1;
-            }
-        }
-        printLine(stderr, QStringLiteral("tandrel-app: no display to show Tandrel on (neither DISPLAY nor WAYLAND_DISPLAY is set)."));
-        printLine(stderr, QStringLiteral("Use tandrel-app --status to list the profiles without one."));
-        return 1;
-    }
+    if (!displayAvailable())
+        return withoutDisplay(run, options, argc, argv);
     preferXWaylandOnWayland();
     chooseSceneGraph();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tandrel"));
-    QApplication::setOrganizationName(QStringLiteral("Tandrel"));
-    QApplication::setDesktopFileName(QString::fromLatin1(BuildSettings::appId));
-    // The main window may close while the tray icon or the bar keeps the app alive.
-    QApplication::setQuitOnLastWindowClosed(false);
-    // The app draws its own light look; the plain style keeps the desktop's theme out.
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-
     // Claimed before the store reads anything: a running instance, or one started at the same
     // moment, takes the request over and this start only reports what it said.
     SingleInstance instance;
-    if (run.handsOver()) {
-        if (const auto reply = instance.claim(handOverArguments(options))) {
-            printLine(reply->ok ? stdout : stderr, reply->message);
-            return reply->ok ? 0 : 1;
-        }
-    }
+    if (run.handsOver())
+        if (const auto reply = instance.claim(handOverArguments(options)))
+            return HandOver::report(*reply);
+    setUpApplication();
 
-    // 1. Fonts, before any text is laid out; anything unstyled uses the body face.
-    registerFonts();
-    QApplication::setFont(themeFont(Theme::bodyFace(), 13));
-
-    // 2. The one store.
+    // The one store, and the update controller once.
     ProfileStore store(options, run.storeParts(), ProfileStore::Mode::firstScansHeld);
     StarPrompt *star = run.follow(store);
-    if (openRequest) {
-        // An unknown name ends this start before any window; a failed opening, once known.
-        const std::variant<Profile, QString> target = OpenRequests::profileFor(store, *openRequest);
-        if (const auto *unknown = std::get_if<QString>(&target)) {
-            printLine(stderr, *unknown);
-            return 1;
-        }
-        OpenRequests::perform(store, *openRequest, [](const std::optional<QString> &failure) {
-            if (!failure)
-                return;
-            printLine(stderr, *failure);
-            QCoreApplication::exit(1);
-        });
-    }
-
-    // 3. The update controller, once.
+    if (openRequest && !openAtStart(store, *openRequest))
+        return 1;
     UpdateController updates(run.updateOptions());
     UpdateController::setInstance(&updates);
 
-    // 4. The windows.
+    // The windows.
     AppShell shell(store);
     shell.setStarPrompt(star);
     AppShell::setInstance(&shell);
@@ -181,56 +211,9 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     shell.setMainWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
-    // The scans, the tray icon and the bar wait for the first frame: they would share the two
-    // busiest moments of a start (the QML load and the first draw) with the /proc walk, the
-    // keyring's start-up and windows of their own.
-    afterFirstFrame(shell.mainWindow(), &store, [&store, &windows] {
-        store.startScans();
-        windows.showTrayAndBar();
-    });
-    // Nothing else to reach the app by, once the tray has had its time to appear: show the
-    // window after all.
-    if (background)
-        QObject::connect(&windows.tray(), &TrayPanel::noTrayFound, &shell, [&shell] {
-            if (!shell.livesOn())
-                shell.showMainWindow();
-        });
-    windows.start();
+    startTheRest(store, shell, windows, background);
     armScreenshotHook();
-
     if (run.handsOver())
-        instance.setHandler([&](const QStringList &received, const SingleInstance::Answer &answer) {
-        const StartOptions asked = readCommandLine(received).options;
-        if (asked.background) {
-            answer({true, QStringLiteral("Tandrel is already running.")});
-            return;
-        }
-        if (asked.remove) {
-            RemoveRequests::perform(store, *asked.remove, [answer](bool removed, const QString &message) {
-                answer({removed, message});
-            });
-            return;
-        }
-        if (!asked.opens()) {
-            shell.showMainWindow();
-            answer({true, QStringLiteral("Tandrel is already running; its window was brought forward.")});
-            return;
-        }
-        auto parsed = OpenRequests::parse(asked);
-        if (auto *message = std::get_if<QString>(&parsed)) {
-            answer({false, *message});
-            return;
-        }
-        const OpenRequest request = std::get<OpenRequest>(parsed);
-        const QString what = request.target == OpenRequest::Target::agy   ? QStringLiteral("agy")
-                             : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
-                                                                          : QStringLiteral("the app");
-        const QString opening = request.byFolder ? QStringLiteral("Opening %1 in %2.").arg(what, *request.folder)
-                                                 : QStringLiteral("Opening %1 for %2.").arg(what, request.name);
-        OpenRequests::perform(store, request, [answer, opening](const std::optional<QString> &failure) {
-            answer(failure ? SingleInstance::Reply{false, *failure} : SingleInstance::Reply{true, opening});
-        });
-    });
-
+        instance.setHandler(HandOver::handler(store, shell));
     return app.exec();
 }
