@@ -98,7 +98,13 @@ std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest
         return find(store, request.name);
     // Links resolved, as the pins hold their folders.
     const QString folder = QFileInfo(request.folder.value_or(QString())).canonicalFilePath();
-    const std::optional<PinsFile::Pin> pin = PinsFile::serving(PinsFile::read(), folder);
+    const PinsFile::Contents pins = PinsFile::readContents();
+    // Pins that cannot be read say nothing about the folder: Main could be the wrong account.
+    if (pins.status == PinsFile::Status::unreadable)
+        return QStringLiteral("The pins in %1 can't be read (%2), so agy doesn't start by folder. Open it by profile: "
+                              "tandrel-app --open <name> --agy --in <folder>")
+            .arg(PinsFile::path(), pins.problem);
+    const std::optional<PinsFile::Pin> pin = PinsFile::serving(pins.pins, folder);
     for (int pass = 0; pass < 2; ++pass) {
         for (const Profile &p : store.profiles())
             if (pin ? p.id == pin->profile : p.isMain())

@@ -65,7 +65,7 @@ QJsonObject describe(const ProfileStore &store, const Profile &p, const QList<Pi
         detail.append(entry);
     }
     object.insert(QStringLiteral("sessionsDetail"), detail);
-    object.insert(QStringLiteral("pins"), QJsonArray::fromStringList(PinsFile::foldersOf(pins, p.id)));
+    object.insert(QStringLiteral("pins"), QJsonArray::fromStringList(PinsFile::shownFoldersOf(pins, p.id)));
     object.insert(QStringLiteral("appOpen"), state.appOpen);
     object.insert(QStringLiteral("ideOpen"), state.ideOpen);
     object.insert(QStringLiteral("active"), state.active());

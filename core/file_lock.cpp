@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FileLock::FileLock(const QString &path) : m_path(path) {}
@@ -30,6 +31,14 @@ FileLock::Result FileLock::tryLock()
             m_fd = ::open(name.constData(), O_RDONLY | flags); // flock needs no write access
         if (m_fd < 0)
             return Result::failed;
+        // A FIFO, device or folder in the lock's place is no lock file: refused rather than
+        // locked, as it may be anyone's.
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(m_fd);
+            m_fd = -1;
+            return Result::failed;
+        }
     }
     int status;
     do

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shown_path.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -37,9 +39,7 @@ struct Scan {
 // agySessions() with each counted session's folder and start, read only for those.
 Scan agySessionsWithDetail();
 
-// A path's bytes as text that can be shown on one line and read back: what is not UTF-8
-// becomes "\xNN", control characters "\n", "\t" or "\xNN", and a backslash "\\".
-QString shownPath(QByteArrayView bytes);
+using ::shownPath;
 
 // Oldest first; a tie (same clock tick) goes by pid; an unknown start goes last.
 void sortOldestFirst(QList<Session> &sessions);

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "core/profile_identity.h"
 #include "core/profiles_file.h"
+#include "core/prompt_table.h"
 #include "homes/profile_home.h"
 #include "homes/shell_shortcut.h"
 #include "store/background_task.h"
@@ -70,7 +71,8 @@ std::optional<QList<Profile>> FileProfileRepository::read(bool setAsideUnreadabl
 
 void FileProfileRepository::write(const QList<Profile> &profiles)
 {
-    ProfilesFile::write(Paths::profilesFilePath(), profiles);
+    if (ProfilesFile::write(Paths::profilesFilePath(), profiles))
+        PromptTable::write(); // a renamed or removed profile shows so in every prompt
     for (const Profile &profile : profiles)
         ProfileIdentity::keep(profile);
 }

@@ -3,14 +3,21 @@
 #include "cli/commands/agy_command.h"
 #include "cli/commands/create_command.h"
 #include "cli/commands/doctor_command.h"
+#include "cli/commands/follow_command.h"
 #include "cli/commands/help_command.h"
+#include "cli/commands/here_command.h"
 #include "cli/commands/list_command.h"
 #include "cli/commands/open_command.h"
+#include "cli/commands/pin_command.h"
+#include "cli/commands/pins_command.h"
+#include "cli/commands/prompt_command.h"
 #include "cli/commands/remove_command.h"
 #include "cli/commands/run_command.h"
 #include "cli/commands/script_command.h"
 #include "cli/commands/status_command.h"
+#include "cli/commands/unpin_command.h"
 #include "cli/commands/version_command.h"
+#include "cli/commands/which_command.h"
 
 namespace {
 std::vector<std::unique_ptr<Command>> makeCommands()
@@ -28,13 +35,13 @@ std::vector<std::unique_ptr<Command>> makeCommands()
     commands.push_back(std::make_unique<StatusVerbCommand>());
     commands.push_back(std::make_unique<OpenCommand>());
     commands.push_back(std::make_unique<RemoveCommand>());
-    script("pin", "Pin a folder to a profile.", "tandrel pin <name> [folder]");
-    script("unpin", "Take a folder's pin away.", "tandrel unpin [folder]");
-    script("pins", "Show every pin.", "tandrel pins");
-    script("which", "Show the profile that serves a folder.", "tandrel which [folder]");
-    script("follow", "Whether plain agy follows the pins.", "tandrel follow [on|off]");
-    script("prompt", "Show the profile of the current folder.", "tandrel prompt");
-    script("here", "Run a program as the profile of the current folder.", "tandrel here <program> [arguments]");
+    commands.push_back(std::make_unique<PinCommand>());
+    commands.push_back(std::make_unique<UnpinCommand>());
+    commands.push_back(std::make_unique<PinsCommand>());
+    commands.push_back(std::make_unique<WhichCommand>());
+    commands.push_back(std::make_unique<FollowCommand>());
+    commands.push_back(std::make_unique<PromptCommand>());
+    commands.push_back(std::make_unique<HereCommand>());
     commands.push_back(std::make_unique<DoctorCommand>());
     commands.push_back(std::make_unique<HelpCommand>());
     commands.push_back(std::make_unique<VersionCommand>());

@@ -166,13 +166,22 @@ private slots:
             QCOMPARE(chosen.name, profile);
     }
 
-    // A folder meant for a profile that is gone opens nothing, rather than the user's own account.
+    // A folder meant for a profile that is gone, or for one a damaged line no longer names, opens
+    // nothing, rather than the user's own account.
+    void aRemovedProfilesFolderOpensNothing_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // @FOLDER@ filled in
+        QTest::newRow("a removed profile") << QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toUtf8() + "\t@FOLDER@";
+        QTest::newRow("an id that can't be read") << QByteArray("not-a-uuid\t@FOLDER@");
+        QTest::newRow("an id that can't be read, ~ for the home") << QByteArray("not-a-uuid\t~/src/own");
+        QTest::newRow("CRLF and a trailing slash") << QByteArray("not-a-uuid\t@FOLDER@/\r");
+    }
     void aRemovedProfilesFolderOpensNothing()
     {
+        QFETCH(QByteArray, line);
         ProfileStore store({}, ProfileStore::Mode::headless);
         const QString folder = home->at(QStringLiteral("src/own"));
-        TemporaryHome::writeFile(PinsFile::path(), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toUtf8() + '\t'
-                                                       + folder.toUtf8() + '\n');
+        TemporaryHome::writeFile(PinsFile::path(), line.replace("@FOLDER@", folder.toUtf8()) + '\n');
         OpenRequest request;
         request.byFolder = true;
         request.target = OpenRequest::Target::agy;
@@ -185,6 +194,25 @@ private slots:
         std::optional<QString> reply;
         OpenRequests::perform(store, request, [&reply](const std::optional<QString> &failure) { reply = failure; });
         QCOMPARE(reply, std::optional<QString>(std::get<QString>(found)));
+    }
+
+    // Pins that can't be read say nothing about a folder: no profile is guessed, Main least.
+    void unreadablePinsOpenNothing()
+    {
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        QFile large(PinsFile::path());
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(PinsFile::sizeCap + 1));
+        large.close();
+        OpenRequest request;
+        request.byFolder = true;
+        request.target = OpenRequest::Target::agy;
+        request.folder = home->at(QStringLiteral("src/own"));
+        const auto found = OpenRequests::profileFor(store, request);
+        QVERIFY(std::holds_alternative<QString>(found));
+        QCOMPARE(std::get<QString>(found), QStringLiteral("The pins in %1 can't be read (it is larger than 16 MB), so agy doesn't start "
+                                                          "by folder. Open it by profile: tandrel-app --open <name> --agy --in <folder>")
+                                               .arg(PinsFile::path()));
     }
 };
 

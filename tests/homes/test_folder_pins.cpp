@@ -154,10 +154,11 @@ private slots:
         QTest::addColumn<QByteArray>("record"); // the pinned profile's record; @ID@ and @HOME@ filled in
         QTest::addColumn<QByteArray>("profile");
         QTest::newRow("keys in another order, other spaces")
-            << QByteArray("  {\n\t\"origin\":\"tandrel\" ,\n \"name\" :  \"w\\u006frk\",\n  \"home\": \"@HOME@\",\n  \"id\":\"@ID@\"\n  }")
+            << QByteArray("  {\n\t\"origin\":\"tandrel\" ,\n \"name\" :  \"w\\u006frk\",\n  \"home\": \"@HOME@\",\n  \"id\":\"@ID@\",@REST@\n  }")
             << QByteArray("work");
         QTest::newRow("a lower-case id")
-            << QByteArray("  {\n    \"home\" : \"@HOME@\",\n    \"id\" : \"@id@\",\n    \"name\" : \"work\"\n  }") << QByteArray("work");
+            << QByteArray("  {@REST@,\n    \"home\" : \"@HOME@\",\n    \"id\" : \"@id@\",\n    \"name\" : \"work\",\n    \"origin\" : \"tandrel\"\n  }")
+            << QByteArray("work");
         QTest::newRow("a brace shared with a key")
             << QByteArray("  { \"home\" : \"@HOME@\",\n    \"id\" : \"@ID@\",\n    \"name\" : \"work\"\n  }") << QByteArray();
         QTest::newRow("no name") << QByteArray("  {\n    \"home\" : \"@HOME@\",\n    \"id\" : \"@ID@\"\n  }") << QByteArray();
@@ -170,7 +171,9 @@ private slots:
         addProfile(QStringLiteral("client"));
         pin(QStringLiteral("work"), QStringLiteral("src"));
         const QByteArray id = work.id.toString(QUuid::WithoutBraces).toUtf8();
+        // What every record holds besides, as the one reader of the file asks for it.
         record.replace("@ID@", id.toUpper()).replace("@id@", id.toLower()).replace("@HOME@", work.home.toUtf8());
+        record.replace("@REST@", "\"color\":\"sky\", \"createdAt\" : \"" + ProfilesFile::formatDate(work.createdAt).toUtf8() + "\"");
         // The others as the app wrote them, the pinned one in the middle as the row has it.
         QByteArray file = "[\n" + ProfilesFile::encodeProfiles({profiles[0]}).mid(2).chopped(2) + ",\n" + record + ",\n"
                           + ProfilesFile::encodeProfiles({profiles[2]}).mid(2).chopped(2) + "\n]";

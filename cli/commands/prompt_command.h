@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/commands/command.h"
+
+class PromptCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("prompt"); }
+    QString help() const override;
+    QString usage() const override;
+    int run(const QStringList &arguments, CommandOutput &output) override;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/commands/command.h"
+
+class UnpinCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("unpin"); }
+    QString help() const override;
+    QString usage() const override;
+    int run(const QStringList &arguments, CommandOutput &output) override;
+};
