@@ -4,6 +4,7 @@
 #include "cli/commands/script_command.h"
 #include "core/paths.h"
 #include "core/pins_file.h"
+#include "homes/folder_function.h"
 #include "homes/login_shell.h"
 #include "homes/profile_command.h"
 #include "homes/profile_home.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString folderFunctionMarker = QStringLiteral("# Antigravity folder pins (managed by Tandrel)");
 
 class Report {
 public:
@@ -63,18 +63,6 @@ private:
     QStringList m_lines;
     QStringList m_records;
 };
-
-bool fileHasLine(const QString &path, const QString &line)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray wanted = line.toUtf8();
-    for (const QByteArray &each : file.readAll().split('\n'))
-        if (each == wanted)
-            return true;
-    return false;
-}
 
 bool fileContains(const QString &path, const QString &text)
 {
@@ -256,23 +244,15 @@ struct Doctor {
                          QStringLiteral("plain agy doesn't follow the pins: turned off (tandrel follow on turns it on)"));
             return;
         }
-        const QString shell = QFileInfo(loginShell).fileName();
-        QString rc;
-        if (shell == QLatin1String("fish")) {
-            rc = userHome + QStringLiteral("/.config/fish/functions/agy.fish");
-        } else if (shell == QLatin1String("bash") || shell == QLatin1String("zsh")) {
-            rc = userHome + QStringLiteral("/.%1rc").arg(shell);
-        } else {
+        // Every shell in use, not only the login shell: one set up after the pins counts as much.
+        const FolderFunction::Report found = FolderFunction::check();
+        if (found.problems.isEmpty())
             report.check(true, {}, QStringLiteral("folder-function"),
-                         QStringLiteral("your shell (%1) gets no folder function; use tandrel here agy").arg(loginShell));
-            return;
-        }
-        if (fileHasLine(rc, folderFunctionMarker))
-            report.check(true, {}, QStringLiteral("folder-function"), QStringLiteral("plain agy follows the pins (%1)").arg(CommandHome::shown(rc)));
+                         QStringLiteral("plain agy follows the pins (%1)").arg(found.present.join(QStringLiteral(", "))));
         else
             report.check(false, {}, QStringLiteral("folder-function"),
-                         QStringLiteral("plain agy doesn't follow the pins, %1 has no folder function: tandrel follow on adds it")
-                             .arg(CommandHome::shown(rc)));
+                         QStringLiteral("plain agy doesn't follow the pins, %1: tandrel follow on adds it")
+                             .arg(found.problems.join(QStringLiteral(", "))));
     }
 
     void thisComputer()

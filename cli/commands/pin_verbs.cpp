@@ -2,6 +2,7 @@
 
 #include "core/outside_file.h"
 #include "core/paths.h"
+#include "core/profile_identity.h"
 #include "core/profiles_file.h"
 #include "core/prompt_table.h"
 #include "core/shown_path.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -176,10 +178,18 @@ QStringList dropPinsOfRemovedProfiles(PinsFile::Contents &contents, const Profil
     const QDir support(Paths::inRealHome(QStringLiteral(".local/share/Tandrel")));
     if (!support.entryList({QStringLiteral("profiles.json.unreadable-*")}, QDir::Files | QDir::Hidden).isEmpty())
         return {};
+    // A profile the list lost whose home is still there keeps its pins: the home holds its id.
+    QSet<QUuid> kept;
+    const QDir root(ProfileHome::profilesRoot());
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (const std::optional<Profile> identity = ProfileIdentity::read(root.filePath(name), false))
+            kept.insert(identity->id);
+    if (const std::optional<Profile> main = ProfileIdentity::read(Paths::realHome(), true))
+        kept.insert(main->id);
     QStringList said;
     for (qsizetype i = contents.pins.size() - 1; i >= 0; --i) {
         const PinsFile::Pin &pin = contents.pins.at(i);
-        if (pin.profile.isNull() || profiles.withId(pin.profile))
+        if (pin.profile.isNull() || profiles.withId(pin.profile) || kept.contains(pin.profile))
             continue;
         said.append(QStringLiteral("Unpinned %1: its profile was removed.").arg(shown(pin.bytes)));
         contents.pins.removeAt(i);

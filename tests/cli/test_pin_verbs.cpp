@@ -1,6 +1,7 @@
 #include "homes/temporary_home.h"
 
 #include "core/pins_file.h"
+#include "core/profile_identity.h"
 #include "core/profiles_file.h"
 #include "homes/shell_shortcut.h"
 
@@ -260,7 +261,14 @@ private slots:
         home->write(QStringLiteral(".zshrc"), "PATH='" + QFile::encodeName(qEnvironmentVariable("TANDREL_FIXTURE_DIR")) + "/agy':$PATH\n");
         home->write(QStringLiteral(".config/fish/config.fish"),
                     "set -gx PATH '" + QFile::encodeName(qEnvironmentVariable("TANDREL_FIXTURE_DIR")) + "/agy' $PATH\n");
+        // The doctor looks at every shell in use, not only the login shell.
+        const Result doctor = tandrel({QStringLiteral("doctor")}, {}, 120000);
+        QVERIFY2(doctor.out.contains("✘ plain agy doesn't follow the pins, ~/.zshrc has no folder function, "
+                                     "~/.config/fish/functions/agy.fish is missing: tandrel follow on adds it"),
+                 doctor.out.constData());
         pin(QStringLiteral("work"), QStringLiteral("elsewhere"));
+        QVERIFY(tandrel({QStringLiteral("doctor")}, {}, 120000).out.contains("✔ plain agy follows the pins (~/.bashrc, ~/.zshrc, "
+                                                                             "~/.config/fish/functions/agy.fish)"));
         // The agy-work shortcut, which only bash had, came along too.
         QVERIFY(home->read(QStringLiteral(".zshrc")).contains("alias agy-work="));
         QVERIFY(home->read(QStringLiteral(".config/fish/functions/agy-work.fish")).contains("managed by Tandrel"));
@@ -286,6 +294,25 @@ private slots:
         QCOMPARE(next.status, 0);
         QVERIFY2(!next.out.contains("Unpinned"), next.out.constData());
         QVERIFY(pinsFile().contains(idOf(work) + '\t' + home->at(QStringLiteral("src")).toUtf8()));
+    }
+
+    // A profile missing from the list whose home still holds its record keeps its pins.
+    void aPinWhoseHomeIsThereStays()
+    {
+        const Profile work = addProfile(QStringLiteral("work"));
+        addProfile(QStringLiteral("client"));
+        pin(QStringLiteral("work"), QStringLiteral("src"));
+        ProfileIdentity::keep(work);
+        profiles.removeAt(1);
+        QVERIFY(ProfilesFile::write(Paths::profilesFilePath(), profiles));
+        const Result next = tandrel({QStringLiteral("pin"), QStringLiteral("client"), QStringLiteral("elsewhere")});
+        QCOMPARE(next.status, 0);
+        QVERIFY2(!next.out.contains("Unpinned"), next.out.constData());
+        QVERIFY(pinsFile().contains(idOf(work) + '\t' + home->at(QStringLiteral("src")).toUtf8()));
+        // Once the home is gone too, the pin goes with a word.
+        QVERIFY(QDir(work.home).removeRecursively());
+        const Result after = tandrel({QStringLiteral("pin"), QStringLiteral("client"), QStringLiteral("src/api")});
+        QVERIFY2(after.out.startsWith("Unpinned ~/src: its profile was removed.\n"), after.out.constData());
     }
 
     // A folder name that is not UTF-8 keeps its bytes: pinned, answered, listed as \xNN.
