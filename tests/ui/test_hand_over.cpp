@@ -114,6 +114,7 @@ private slots:
         QTest::newRow("IDE") << int(OpenRequest::Target::ide) << false << "Opening the IDE for work.";
         QTest::newRow("app") << int(OpenRequest::Target::app) << false << "Opening the app for work.";
         QTest::newRow("by folder") << int(OpenRequest::Target::agy) << true << "Opening agy in /src/shop.";
+        QTest::newRow("the IDE by folder") << int(OpenRequest::Target::ide) << true << "Opening the IDE in /src/shop.";
     }
     void openingTexts()
     {

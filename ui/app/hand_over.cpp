@@ -21,11 +21,11 @@ StartOptions withAbsoluteFolder(StartOptions options, const OpenRequest &request
 
 QString openingText(const OpenRequest &request)
 {
-    if (request.byFolder)
-        return QStringLiteral("Opening agy in %1.").arg(request.folder.value_or(QString()));
     const QString what = request.target == OpenRequest::Target::agy   ? QStringLiteral("agy")
                          : request.target == OpenRequest::Target::ide ? QStringLiteral("the IDE")
                                                                       : QStringLiteral("the app");
+    if (request.byFolder)
+        return QStringLiteral("Opening %1 in %2.").arg(what, request.folder.value_or(QString()));
     return QStringLiteral("Opening %1 for %2.").arg(what, request.name);
 }
 

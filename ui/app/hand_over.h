@@ -23,7 +23,7 @@ StartOptions withAbsoluteFolder(StartOptions options, const OpenRequest &request
 // answered with what that start prints.
 SingleInstance::Handler handler(ProfileStore &store, AppShell &shell);
 
-// "Opening agy for work." / "Opening agy in /home/al/src."
+// "Opening agy for work." / "Opening the IDE in /home/al/src."
 QString openingText(const OpenRequest &request);
 
 // Prints what the running app answered, as the start that handed over; its exit status.
