@@ -80,11 +80,8 @@ int HereCommand::run(const QStringList &arguments, CommandOutput &output)
             return output.fail(*missing);
         return exec(program, words, true, output);
     }
-    // The profile's own start: its HOME, its bus, none of the session's keys.
-    const std::optional<QString> script = ScriptCommand::scriptPath();
-    if (!script)
-        return output.fail(QStringLiteral("A part of tandrel is missing (libexec/tandrel/tandrel-script): install the tandrel package again."));
-    ::setenv("TANDREL_PROGRAM", QFile::encodeName(programPath()).constData(), 1);
-    return exec("/bin/bash", QByteArrayList{"bash", QFile::encodeName(*script), "run", QFile::encodeName(QFileInfo(profile->home).fileName())} + words,
+    // The profile's own start (its HOME, its bus, none of the session's keys), by this program's run.
+    return exec(QFile::encodeName(programPath()),
+                QByteArrayList{QFile::encodeName(programPath()), "run", QFile::encodeName(QFileInfo(profile->home).fileName())} + words,
                 false, output);
 }
