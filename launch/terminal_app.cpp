@@ -107,7 +107,7 @@ QString bashWord(const QByteArray &bytes)
     for (const char c : bytes) {
         const uchar byte = uchar(c);
         if (byte == '\\' || byte == '\'')
-            word += QLatin1Char('\\') + QLatin1Char(c);
+            word += QLatin1String("\\") + QLatin1Char(c);
         else if (byte < 0x20 || byte >= 0x7f)
             word += QStringLiteral("\\%1").arg(byte, 3, 8, QLatin1Char('0'));
         else
