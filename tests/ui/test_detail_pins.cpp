@@ -141,6 +141,31 @@ private slots:
         QVERIFY(PinsFile::read().isEmpty());
     }
 
+    // Two long pins with the same start: the menu keeps its width and cuts them in the middle,
+    // where they differ, with each whole path in its tooltip.
+    void longPinsAreCutInTheMiddle()
+    {
+        const QString deep = QStringLiteral("src/a-very-long-folder-name-that-goes-on/and-on-and-on/still-going/");
+        for (const char *leaf : {"billing", "web"}) {
+            m_home->makeFolder(deep + QLatin1String(leaf));
+            pinThroughTheChooser(m_home->at(deep + QLatin1String(leaf)));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(pinRows().size(), 2, 30000);
+        click(shownItem(card(), QStringLiteral("startInButton")));
+        QObject *menu = childObject(card(), QStringLiteral("startInMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("visible").toBool());
+        QVERIFY2(menu->property("width").toReal() <= 360, qPrintable(menu->property("width").toString()));
+        const QList<QObject *> items = menuItems(menu);
+        for (int i = 0; i < 2; ++i) {
+            auto *item = qobject_cast<QQuickItem *>(items.at(i));
+            QCOMPARE(item->property("elide").toInt(), int(Qt::ElideMiddle));
+            QVERIFY(item->property("tip").toString().startsWith(m_home->at(deep)));
+            QVERIFY(item->width() < item->implicitWidth()); // it is cut short
+        }
+        QVERIFY(items.at(0)->property("tip") != items.at(1)->property("tip"));
+    }
+
     // "Open in the IDE" beside a pinned folder: the profile's IDE (the fake one here) starts with
     // that folder to open and the profile's home as HOME. A gone folder offers nothing.
     void pinnedFolderOpensInTheIde()

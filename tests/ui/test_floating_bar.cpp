@@ -294,7 +294,8 @@ private slots:
     }
 
     // Turned horizontal at its default place near the right edge, the bar keeps its top but
-    // moves in just enough to stay on the screen, and the next start finds it there.
+    // moves in just enough to stay on the screen, and the next start finds it there; turned
+    // upright again it goes back to its corner.
     void turningHorizontalKeepsTheBarOnTheScreen()
     {
         WindowsFixture f(WindowsFixture::Mode::normal);
@@ -305,14 +306,28 @@ private slots:
         QVERIFY(window);
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QPoint start = window->position();
+        const int upright = window->width();
         QCOMPARE(start.x(), area.x() + area.width() - 96);
 
         f.store->setFloatingBarHorizontal(true);
-        QTRY_VERIFY(window->width() > 96);
+        QTRY_VERIFY(window->width() > upright);
         QVERIFY2(area.contains(window->geometry()), qPrintable(QDebug::toString(window->geometry())));
         QCOMPARE(window->geometry().right(), area.right());
         QCOMPARE(window->y(), start.y());
         QTRY_COMPARE(FloatingBarFrame::load(PreferenceStore::current()).value_or(QRect()), window->geometry());
+
+        // Upright again, it is back where it was: round after round, never further in.
+        for (int round = 0; round < 2; ++round) {
+            f.store->setFloatingBarHorizontal(false);
+            QTRY_COMPARE(window->width(), upright);
+            QTRY_COMPARE(window->position(), start);
+            f.store->setFloatingBarHorizontal(true);
+            QTRY_VERIFY(window->width() > upright);
+            QTRY_COMPARE(window->geometry().right(), area.right());
+        }
+        f.store->setFloatingBarHorizontal(false);
+        QTRY_COMPARE(window->position(), start);
+        QTRY_COMPARE(FloatingBarFrame::load(PreferenceStore::current()).value_or(QRect()).topLeft(), start);
     }
 
     // Saved upright against the right edge, started lying across: the saved top is used and

@@ -557,7 +557,7 @@ private slots:
     }
 
     // At the smallest window the cards lay out inside their borders whatever they show:
-    // titles and paths shorten, descriptions and button rows wrap.
+    // titles shrink, paths shorten, descriptions and button rows wrap.
     void cardsFitAtMinimumSize_data()
     {
         QTest::addColumn<QString>("name");
@@ -592,6 +592,10 @@ private slots:
             QStringList out;
             QTRY_VERIFY2((out.clear(), overflowing(card, card, out), out.isEmpty()),
                          qPrintable(QString::fromLatin1(cardName) + QStringLiteral(":\n") + out.join(QLatin1Char('\n'))));
+            // The title beside the status is whole: it gives way by shrinking.
+            QQuickItem *title = shownItem(card, QStringLiteral("cardTitle"));
+            QVERIFY2(title && !title->property("truncated").toBool(),
+                     qPrintable(QString::fromLatin1(cardName) + QStringLiteral(": ") + (title ? title->property("text").toString() : QString())));
         }
     }
 

@@ -188,8 +188,12 @@ void FloatingBar::keepOnScreen()
 {
     if (!m_view)
         return;
+    // From where the user put it: a bar moved in for a longer size goes back once it fits there.
     const QPoint topLeft = m_view->position();
-    const QPoint inside = FloatingBarFrame::keptInside(QRect(topLeft, m_view->size()), availableAreas(), primaryArea());
+    if (!m_anchor || topLeft != m_placedAt)
+        m_anchor = topLeft;
+    const QPoint inside = FloatingBarFrame::keptInside(QRect(*m_anchor, m_view->size()), availableAreas(), primaryArea());
+    m_placedAt = inside;
     if (inside == topLeft)
         return;
     m_placing = true;
@@ -205,6 +209,7 @@ void FloatingBar::place()
     m_placing = true;
     m_view->setPosition(FloatingBarFrame::placement(saved, m_view->size(), availableAreas(), primaryArea()));
     m_placing = false;
+    m_anchor.reset();
     // The saved frame may be of another size than the bar has now, or lie on a screen with
     // another room.
     fit();

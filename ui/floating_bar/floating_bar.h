@@ -84,6 +84,11 @@ private:
     QPointer<QLabel> m_tip;
     QTimer m_saveFrame;
     bool m_placing = false;
+    // Where the user put the bar's top-left corner (dragged, or where it was restored): a size
+    // that does not fit there moves the bar in only for as long as it does not fit.
+    std::optional<QPoint> m_anchor;
+    // Where this bar last put itself: found elsewhere, the user (or the window system) moved it.
+    std::optional<QPoint> m_placedAt;
     QPointF m_dragPointer;
     QPoint m_dragFrom;
     std::optional<QList<QRect>> m_areasForTesting;

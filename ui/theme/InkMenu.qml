@@ -6,7 +6,9 @@ import Tandrel
 T.Menu {
     id: menu
 
-    implicitWidth: Math.max(220, contentItem.implicitWidth + leftPadding + rightPadding)
+    // No wider than this; items that need more elide as they say.
+    property real maxWidth: Infinity
+    implicitWidth: Math.min(maxWidth, Math.max(220, contentItem.implicitWidth + leftPadding + rightPadding))
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
     padding: 6
     margins: 8

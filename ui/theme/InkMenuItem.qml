@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tandrel
@@ -8,6 +9,9 @@ T.MenuItem {
     id: item
 
     property string shortcutText
+    // Where a title too long for the menu is cut short, and a tooltip that says it whole.
+    property int elide: Text.ElideNone
+    property string tip
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -24,9 +28,12 @@ T.MenuItem {
 
         Text {
             Layout.fillWidth: true
+            Layout.minimumWidth: 0
             text: item.text
             font: Theme.font(Theme.bodyFace, 13)
             color: Theme.ink
+            elide: item.elide
+            maximumLineCount: 1
         }
         Text {
             visible: text !== ""
@@ -35,6 +42,10 @@ T.MenuItem {
             color: Theme.muted
         }
     }
+    ToolTip.visible: hovered && tip !== ""
+    ToolTip.text: tip
+    ToolTip.delay: 500
+
     background: Rectangle {
         radius: 8
         color: item.highlighted ? Theme.mist : "transparent"

@@ -14,12 +14,17 @@ InkMenu {
     signal chooseFolder()
 
     y: parent ? parent.height + 4 : 0
+    // A long pinned folder is cut short in its middle, where two long paths with the same start
+    // still differ; the tooltip has it whole.
+    maxWidth: 360
     Instantiator {
         model: startMenu.folders
         delegate: InkMenuItem {
             id: startFolder
             required property var modelData
             text: startFolder.modelData.shown
+            elide: Text.ElideMiddle
+            tip: startFolder.modelData.folder
             onTriggered: startMenu.folderChosen(startFolder.modelData.folder)
         }
         onObjectAdded: (index, object) => startMenu.insertItem(index, object as InkMenuItem)
