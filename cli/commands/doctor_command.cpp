@@ -1,6 +1,7 @@
 #include "cli/commands/doctor_command.h"
 
 #include "cli/commands/command_home.h"
+#include "cli/commands/pin_verbs.h"
 #include "cli/commands/script_command.h"
 #include "core/paths.h"
 #include "core/pins_file.h"
@@ -299,7 +300,16 @@ struct Doctor {
         else
             report.check(true, {}, QStringLiteral("ambient-keys"), QStringLiteral("no key, project or endpoint variable is set here"));
 
-        const QList<PinsFile::Pin> pins = PinsFile::read();
+        const PinsFile::Contents contents = PinsFile::readContents();
+        // Pins that can't be read are no "no pins": plain agy refuses to start by folder then.
+        if (contents.status == PinsFile::Status::unreadable) {
+            report.check(false, {}, QStringLiteral("pins"),
+                         QStringLiteral("the pins in %1 can't be read (%2), so plain agy starts nowhere by folder: "
+                                        "move it away, or make it a pins file again")
+                             .arg(PinVerbs::shownFile(PinsFile::path()), contents.problem));
+            return;
+        }
+        const QList<PinsFile::Pin> &pins = contents.pins;
         folderFunction(pins);
         QStringList gone;
         QStringList orphaned;
@@ -307,11 +317,13 @@ struct Doctor {
         for (const Profile &p : store.profiles())
             listHasMain = listHasMain || p.isMain();
         for (const PinsFile::Pin &pin : pins) {
-            if (!QFileInfo(pin.folder).isDir())
-                gone.append(CommandHome::shown(pin.folder));
+            // The bytes, not the text: a name that is not UTF-8 reads as no folder at all as text.
+            struct stat folder {};
+            if (::stat(pin.bytes.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+                gone.append(PinVerbs::shown(pin.bytes));
             // A list without Main was not read: no reason to call any profile removed.
             if (listHasMain && !store.profileWithId(pin.profile))
-                orphaned.append(CommandHome::shown(pin.folder));
+                orphaned.append(PinVerbs::shown(pin.bytes));
         }
         if (!gone.isEmpty())
             report.check(false, {}, QStringLiteral("pins"),

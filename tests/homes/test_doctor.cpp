@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // tandrel doctor in a temporary home: each fault a user can make shows as its own ✘ line with
@@ -91,6 +92,10 @@ private slots:
             << QByteArray("✘ plain agy doesn't follow the pins, ~/.bashrc has no folder function: tandrel follow on adds it");
         QTest::newRow("a pinned folder gone")
             << "rmdir ~/src" << QByteArray("✘ pinned folders that are gone: ~/src: tandrel unpin each");
+        QTest::newRow("pins that can't be read")
+            << "ln -sf /dev/zero ~/.local/share/Tandrel/pins"
+            << QByteArray("✘ the pins in ~/.local/share/Tandrel/pins can't be read (it is not a regular file), so plain agy starts "
+                          "nowhere by folder: move it away, or make it a pins file again");
     }
     void eachFaultHasItsLine()
     {
@@ -112,6 +117,27 @@ private slots:
         const auto [status, output] = doctor();
         QCOMPARE(status, 1);
         QVERIFY2(output.contains("  " + line + '\n'), output.constData());
+    }
+
+    // A folder whose name is not UTF-8 is there as long as its bytes are, and is shown by them.
+    void aPinnedFolderNotInUtf8IsThere()
+    {
+        const QByteArray folder = QFile::encodeName(home->path()) + "/caf\xe9";
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        QProcess pin;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        pin.setProcessEnvironment(environment);
+        pin.setWorkingDirectory(home->path());
+        pin.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" pin work \"$(printf 'caf\\351')\""),
+                                              TemporaryHome::builtScript()});
+        QVERIFY(pin.waitForFinished(30000));
+        QCOMPARE(pin.exitCode(), 0);
+        QByteArray output = doctor().second;
+        QVERIFY2(output.contains("  ✔ every pinned folder is there (2)\n"), output.constData());
+        QVERIFY(::rmdir(folder.constData()) == 0);
+        output = doctor().second;
+        QVERIFY2(output.contains("  ✘ pinned folders that are gone: ~/caf\\xe9: tandrel unpin each\n"), output.constData());
     }
 
     void signIn(const QString &profile, const QString &email) const
