@@ -3,6 +3,7 @@
 #include "status/sign_in.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
 
 bool SystemScanner::installed(AntigravityDesktop::Kind kind) const
 {
@@ -37,8 +38,11 @@ QList<PinsFile::Pin> SystemScanner::pins() const
 QSet<QString> SystemScanner::goneFolders(const QList<PinsFile::Pin> &pins) const
 {
     QSet<QString> gone;
-    for (const PinsFile::Pin &pin : pins)
-        if (!QFileInfo(pin.folder).isDir())
+    // The bytes, not the text: a name that is not UTF-8 reads as no folder at all as text.
+    for (const PinsFile::Pin &pin : pins) {
+        struct stat folder {};
+        if (::stat(pin.bytes.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
             gone.insert(pin.folder);
+    }
     return gone;
 }

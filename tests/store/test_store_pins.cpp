@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The store's folder pins against the real setup script in a temporary home: the app reads
@@ -201,6 +202,25 @@ private slots:
         QVERIFY(QDir(folder(QStringLiteral("src/own"))).removeRecursively());
         store.scanNow();
         QCOMPARE(store.state(work.id).pins.size(), 1);
+        QCOMPARE(store.state(work.id).pins.first().gone, true);
+    }
+
+    // A folder whose name is not UTF-8 is there as long as its bytes are.
+    void aFolderNotInUtf8IsThere()
+    {
+        const QByteArray bytes = QFile::encodeName(home->path()) + "/caf\xe9";
+        QVERIFY(::mkdir(bytes.constData(), 0700) == 0);
+        ProfileStore store({}, ProfileStore::Mode::headless);
+        const Profile work = named(store, QStringLiteral("work"));
+        PinsFile::Contents contents;
+        contents.pins = {PinsFile::pin(work.id, bytes)};
+        home->write(QStringLiteral(".local/share/Tandrel/pins"), PinsFile::encode(contents));
+        store.scanNow();
+        QCOMPARE(store.state(work.id).pins.size(), 1);
+        QCOMPARE(store.state(work.id).pins.first().gone, false);
+
+        QVERIFY(::rmdir(bytes.constData()) == 0);
+        store.scanNow();
         QCOMPARE(store.state(work.id).pins.first().gone, true);
     }
 };
