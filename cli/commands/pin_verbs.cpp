@@ -67,23 +67,51 @@ const Profile *Profiles::named(const QString &wanted) const
 Profiles readProfiles()
 {
     const QString file = Paths::inRealHome(QStringLiteral(".local/share/Tandrel/profiles.json"));
-    return {ProfilesFile::read(file).profiles};
+    ProfilesFile::ReadResult read = ProfilesFile::read(file);
+    if (read.status == ProfilesFile::ReadStatus::ok)
+        return {read.profiles};
+    // The profiles file lost or damaged, and not yet set right by the app: each home still holds
+    // its profile's record, so a pin keeps naming its profile instead of one "removed".
+    Profiles fromHomes;
+    fromHomes.fromHomes = true;
+    if (std::optional<Profile> main = ProfileIdentity::read(Paths::realHome(), true))
+        fromHomes.list.append(*main);
+    const QDir root(ProfileHome::profilesRoot());
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        const QString home = root.filePath(name);
+        if (!QFileInfo::exists(home + QLatin1Char('/') + QLatin1String(ProfileHome::markerFileName)))
+            continue;
+        if (std::optional<Profile> identity = ProfileIdentity::read(home, false))
+            fromHomes.list.append(*identity);
+    }
+    return fromHomes;
+}
+
+namespace {
+// A folder removed under the shell has no name getcwd can give, but the shell's PWD still says
+// which it was, and so which pin serves it: Main would be the wrong account there.
+QByteArray workingFolder()
+{
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer))
+        return QByteArray(buffer);
+    const QByteArray shells = qgetenv("PWD");
+    return shells.startsWith('/') ? shells : QByteArray();
+}
 }
 
 QByteArray currentFolder()
 {
-    char buffer[PATH_MAX];
-    if (!::getcwd(buffer, sizeof buffer))
-        return {};
-    return resolved(QByteArray(buffer));
+    const QByteArray folder = workingFolder();
+    return folder.isEmpty() ? folder : resolved(folder);
 }
 
 QByteArray resolved(const QByteArray &folder)
 {
     QByteArray absolute = folder;
     if (!absolute.startsWith('/')) {
-        char buffer[PATH_MAX];
-        absolute = QByteArray(::getcwd(buffer, sizeof buffer) ? buffer : "/") + '/' + folder;
+        const QByteArray working = workingFolder();
+        absolute = (working.isEmpty() ? QByteArray("/") : working) + '/' + folder;
     }
     if (char *real = ::realpath(absolute.constData(), nullptr)) {
         const QByteArray result(real);
@@ -162,7 +190,7 @@ QStringList dropPinsOfRemovedProfiles(PinsFile::Contents &contents, const Profil
 {
     // A list without Main could not be read; one set aside as damaged may have taken the ids of
     // homes that are still there. Neither is a reason to drop anything.
-    if (!profiles.hasMain())
+    if (!profiles.hasMain() || profiles.fromHomes)
         return {};
     const QDir support(Paths::inRealHome(QStringLiteral(".local/share/Tandrel")));
     if (!support.entryList({QStringLiteral("profiles.json.unreadable-*")}, QDir::Files | QDir::Hidden).isEmpty())

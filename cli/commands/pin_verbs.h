@@ -22,6 +22,9 @@ QString shownFile(const QString &path);
 
 struct Profiles {
     QList<Profile> list;
+    // Read from the homes' own records, the profiles file being lost or damaged: a list that
+    // is no reason to drop any pin.
+    bool fromHomes = false;
     bool hasMain() const;
     const Profile *withId(const QUuid &id) const;
     // A profile a user means by this word: its name, its name in any case, else its folder's

@@ -310,6 +310,35 @@ private slots:
         QVERIFY(pinsFile().contains(idOf(work) + '\t' + home->at(QStringLiteral("src")).toUtf8()));
     }
 
+    // A profiles file lost or damaged before the app set it right: the homes' own records still
+    // name each pin's profile, so which, here and pins answer with it, and nothing is dropped.
+    void aLostProfilesFileLosesNoPin_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // what is left of the profiles file; empty: none
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("damaged") << QByteArray("[ damaged");
+    }
+    void aLostProfilesFileLosesNoPin()
+    {
+        QFETCH(QByteArray, file);
+        const Profile work = addProfile(QStringLiteral("work"));
+        pin(QStringLiteral("work"), QStringLiteral("src/site"));
+        ProfileIdentity::keep(profiles.first());
+        ProfileIdentity::keep(work);
+        QVERIFY(QFile::remove(Paths::profilesFilePath()));
+        if (!file.isEmpty())
+            home->write(QStringLiteral(".local/share/Tandrel/profiles.json"), file);
+
+        const Result which = tandrel({QStringLiteral("which")}, QStringLiteral("src/site"));
+        QCOMPARE(which.out, QByteArray("work\n"));
+        QCOMPARE(which.err, QByteArray());
+        QVERIFY(tandrel({QStringLiteral("pins")}).out.contains("~/src/site  work\n"));
+        const Result here = tandrel({QStringLiteral("here"), QStringLiteral("/usr/bin/env")}, QStringLiteral("src/site"));
+        QVERIFY2(("\n" + here.out).contains("\nHOME=" + QFile::encodeName(work.home) + '\n'), here.err.constData());
+        QCOMPARE(tandrel({QStringLiteral("pin"), QStringLiteral("work"), QStringLiteral("src/api")}).status, 0);
+        QVERIFY(pinsFile().contains(idOf(work) + '\t' + home->at(QStringLiteral("src/site")).toUtf8()));
+    }
+
     // A profile missing from the list whose home still holds its record keeps its pins.
     void aPinWhoseHomeIsThereStays()
     {
@@ -360,7 +389,7 @@ private slots:
     }
 
     // As a shell runs it: through a link, with PWD the way the user came; in a removed folder,
-    // not a word.
+    // the answer of the folder it was (as the shell's own prompt hook gives) and not a word else.
     void thePromptThroughALinkAndInARemovedFolder()
     {
         addProfile(QStringLiteral("work"));
@@ -375,8 +404,33 @@ private slots:
                        QStringLiteral("cd elsewhere/to-site && \"$0\" prompt && cd gone && rmdir ../gone && \"$0\" prompt; echo end"),
                        TemporaryHome::builtScript()});
         QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.readAllStandardOutput(), QByteArray("work\nend\n"));
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("work\nwork\nend\n"));
         QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    // A folder in a pinned one, removed while the shell is in it, is still the pin's: plain agy
+    // there runs as the profile, never as Main, and which says the folder is gone.
+    void aRemovedFolderInAPinStaysPinned()
+    {
+        const Profile &work = addProfile(QStringLiteral("work"));
+        pin(QStringLiteral("work"), QStringLiteral("src/site"));
+        home->makeFolder(QStringLiteral("src/site/gone"));
+        const QString report = home->at(QStringLiteral("report"));
+        QProcess process;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("TANDREL_FIXTURE_DIR") + QStringLiteral("/agy:") + env.value(QStringLiteral("PATH")));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home->path());
+        process.start(QStringLiteral("/bin/bash"),
+                      {QStringLiteral("--norc"), QStringLiteral("-c"),
+                       QStringLiteral("cd src/site/gone && rmdir ../gone && { \"$0\" which; \"$0\" here agy --report '%1' --exit; }")
+                           .arg(report),
+                       TemporaryHome::builtScript()});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.readAllStandardError(), QByteArray("✘ There is no folder ~/src/site/gone.\n"));
+        QVERIFY2(TemporaryHome::readFile(report).contains("\nHOME=" + QFile::encodeName(work.home) + '\n'),
+                 TemporaryHome::readFile(report).constData());
     }
 };
 
