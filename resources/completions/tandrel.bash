@@ -69,7 +69,21 @@ _tandrel()
             fi
             ;;
         which)
-            [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            if [[ $cur == -* ]]; then
+                mapfile -t COMPREPLY < <(compgen -W '--json' -- "$cur")
+            elif [ "$COMP_CWORD" -eq 2 ]; then
+                mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            fi
+            ;;
+        pins)
+            [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W '--json' -- "$cur")
+            ;;
+        prompt)
+            if [ "$COMP_CWORD" -eq 2 ] && [[ $cur == -* ]]; then
+                mapfile -t COMPREPLY < <(compgen -W '--init' -- "$cur")
+            elif [ "$COMP_CWORD" -eq 3 ] && [ "${COMP_WORDS[2]}" = --init ]; then
+                mapfile -t COMPREPLY < <(compgen -W 'bash zsh fish' -- "$cur")
+            fi
             ;;
         follow)
             [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W 'on off' -- "$cur")

@@ -41,7 +41,9 @@ complete -c tandrel -n 'set -l words (commandline -opc); test (count $words) -ge
 # arguments.
 complete -c tandrel -n '__fish_seen_subcommand_from pin doctor; and test (count (commandline -opc)) -eq 2' -a '(__tandrel_profiles)'
 complete -c tandrel -n '__fish_seen_subcommand_from doctor' -l json -d 'One JSON object, for scripts'
-complete -c tandrel -n '__fish_seen_subcommand_from list status' -l json -d 'JSON, for scripts'
+complete -c tandrel -n '__fish_seen_subcommand_from list status pins which' -l json -d 'JSON, for scripts'
+complete -c tandrel -n '__fish_seen_subcommand_from prompt; and test (count (commandline -opc)) -eq 2' -l init -d "The hook for the shell's prompt"
+complete -c tandrel -n 'set -l words (commandline -opc); test (count $words) -eq 3 -a "$words[2]" = prompt -a "$words[3]" = --init' -a 'bash zsh fish'
 complete -c tandrel -n '__fish_seen_subcommand_from status' -l watch -d 'Show it again on each change'
 complete -c tandrel -n '__fish_seen_subcommand_from pin; and test (count (commandline -opc)) -eq 3' -a '(__fish_complete_directories (commandline -ct) "")'
 complete -c tandrel -n '__fish_seen_subcommand_from unpin which; and test (count (commandline -opc)) -eq 2' -a '(__fish_complete_directories (commandline -ct) "")'

@@ -429,6 +429,9 @@ private slots:
         for (const char *command : {"create", "prepare", "agy", "run", "list", "help", "version"})
             QVERIFY2(help.contains(QStringLiteral("  tandrel %1").arg(QLatin1String(command))), command);
         QVERIFY(help.contains(QStringLiteral("tandrel-app")));
+        // The options the README names, which the manual page and completions follow.
+        for (const char *usage : {"tandrel pins [--json]", "tandrel which [folder] [--json]", "tandrel prompt [--init bash|zsh|fish]"})
+            QVERIFY2(help.contains(QStringLiteral("  %1\n").arg(QLatin1String(usage))), usage);
     }
 
     // agy missing from PATH is said in plain words, with where to get it when the build knows

@@ -103,6 +103,11 @@ private slots:
         QTest::newRow("profiles to check") << "tandrel doctor " << QStringList{"acme", "work"} << false;
         QTest::newRow("follow the pins or not") << "tandrel follow " << QStringList{"off", "on"} << false;
         QTest::newRow("nothing after pins") << "tandrel pins " << QStringList{} << false;
+        QTest::newRow("pins options") << "tandrel pins --" << QStringList{"--json"} << false;
+        QTest::newRow("which options") << "tandrel which --" << QStringList{"--json"} << false;
+        QTest::newRow("unpin options") << "tandrel unpin --" << QStringList{"--profile"} << false;
+        QTest::newRow("prompt options") << "tandrel prompt --" << QStringList{"--init"} << false;
+        QTest::newRow("shells to hook the prompt into") << "tandrel prompt --init " << QStringList{"bash", "fish", "zsh"} << false;
         QTest::newRow("programs to run here") << "tandrel here zz" << QStringList{"zzalpha", "zzbeta"} << false;
         QTest::newRow("programs to run") << "tandrel run work zz" << QStringList{"zzalpha", "zzbeta"} << false;
         QTest::newRow("a program's own arguments") << "tandrel run work zzalpha al" << QStringList{"alpha-option"} << true;
