@@ -244,5 +244,15 @@ CommandLine readCommandLine(const QStringList &arguments)
     if (!parser.positionalArguments().isEmpty())
         return {CommandLine::Action::mistake,
                 QStringLiteral("%1: unexpected argument '%2'").arg(program, parser.positionalArguments().first())};
-    return {CommandLine::Action::run, QString(), optionsOf(parser, program)};
+    const StartOptions options = optionsOf(parser, program);
+    // An option that means nothing where it stands is said, not ignored.
+    if ((options.json || options.watch) && !options.status)
+        return {CommandLine::Action::mistake,
+                QStringLiteral("%1: %2 goes with --status").arg(program, options.json ? QStringLiteral("--json") : QStringLiteral("--watch"))};
+    if ((options.app || options.ide || options.agy || options.in) && !options.open && !options.openFolder) {
+        const QString option = options.app ? QStringLiteral("--app") : options.ide ? QStringLiteral("--ide")
+                               : options.agy ? QStringLiteral("--agy") : QStringLiteral("--in");
+        return {CommandLine::Action::mistake, QStringLiteral("%1: %2 goes with --open or --open-folder").arg(program, option)};
+    }
+    return {CommandLine::Action::run, QString(), options};
 }

@@ -44,6 +44,12 @@ private slots:
         QTest::newRow("unknown with value") << QStringList{"--colour=red"} << int(A::mistake) << "tandrel-app: unknown option '--colour'";
         QTest::newRow("stray word") << QStringList{"Acme"} << int(A::mistake) << "tandrel-app: unexpected argument 'Acme'";
         QTest::newRow("unknown beats help") << QStringList{"--help", "--nope"} << int(A::mistake) << "tandrel-app: unknown option '--nope'";
+        QTest::newRow("json without status") << QStringList{"--json"} << int(A::mistake) << "tandrel-app: --json goes with --status";
+        QTest::newRow("watch without status") << QStringList{"--background", "--watch"} << int(A::mistake)
+                                              << "tandrel-app: --watch goes with --status";
+        QTest::newRow("agy without open") << QStringList{"--agy"} << int(A::mistake) << "tandrel-app: --agy goes with --open or --open-folder";
+        QTest::newRow("in beside status") << QStringList{"--status", "--in", "/tmp"} << int(A::mistake)
+                                          << "tandrel-app: --in goes with --open or --open-folder";
     }
     void readsArguments()
     {
