@@ -252,17 +252,32 @@ Report check()
     return look({}, false);
 }
 
-void removeEverywhere()
+Report removeEverywhere()
 {
+    Report left;
     for (const Shell shell : {Shell::bash, Shell::zsh}) {
         const QString path = rcPath(shell);
         const RcRead rc = readRc(path, shownRc(shell));
-        if (rc.bytes && hasMarkerLine(*rc.bytes))
-            writeAtomically(path, withoutBlock(*rc.bytes));
+        if (rc.bytes) {
+            if (hasMarkerLine(*rc.bytes) && !writeAtomically(path, withoutBlock(*rc.bytes))) {
+                left.present.append(shownRc(shell));
+                left.problems.append(shownRc(shell) + QStringLiteral(" couldn't be written"));
+            }
+            continue;
+        }
+        // Left alone (not UTF-8, say): it still counts when its bytes hold the function.
+        const OutsideFile::Read raw = OutsideFile::read(path, OutsideFile::largeFileCap);
+        if (raw.ok() ? hasMarkerLine(raw.bytes) : raw.status != OutsideFile::Status::missing) {
+            left.present.append(shownRc(shell));
+            left.problems.append(rc.problem);
+        }
     }
     const OutsideFile::Read fish = OutsideFile::read(fishPath(), OutsideFile::smallFileCap);
-    if (fish.ok() && !QFileInfo(fishPath()).isSymLink() && hasMarkerLine(fish.bytes))
-        QFile::remove(fishPath());
+    if (fish.ok() && !QFileInfo(fishPath()).isSymLink() && hasMarkerLine(fish.bytes) && !QFile::remove(fishPath())) {
+        left.present.append(shownFish);
+        left.problems.append(shownFish + QStringLiteral(" couldn't be removed"));
+    }
+    return left;
 }
 
 }

@@ -27,6 +27,7 @@ Report addForShellsInUse(const QString &program);
 // The same look without writing: where it is and where it is missing.
 Report check();
 // Out of every file it was written to; whatever else the files hold stays byte for byte.
-void removeEverywhere();
+// `present` names the files that still hold it (left alone or not writable), `problems` why.
+Report removeEverywhere();
 
 }

@@ -8,6 +8,7 @@
 #include "homes/login_shell.h"
 #include "homes/profile_command.h"
 #include "homes/profile_home.h"
+#include "homes/shell_shortcut.h"
 #include "store/profile_store.h"
 #include "store/store_parts.h"
 
@@ -174,27 +175,35 @@ struct Doctor {
                          QStringLiteral("shared links (GEMINI.md, skills, MCP servers, plugins, hooks) lead somewhere"));
     }
 
+    // Every shell in use, as create writes them: one set up after the profile counts as much.
     void shortcut(const Profile &p, const QString &folder)
     {
+        using ShellShortcut::Shell;
+        const bool bash = ShellShortcut::inUse(Shell::bash);
+        const bool zsh = ShellShortcut::inUse(Shell::zsh);
+        const bool fish = ShellShortcut::inUse(Shell::fish);
         const QString shell = QFileInfo(loginShell).fileName();
-        QString rc;
-        bool present = false;
-        if (shell == QLatin1String("fish")) {
-            rc = userHome + QStringLiteral("/.config/fish/functions/agy-%1.fish").arg(folder);
-            present = QFileInfo::exists(rc);
-        } else if (shell == QLatin1String("bash") || shell == QLatin1String("zsh")) {
-            rc = userHome + QStringLiteral("/.%1rc").arg(shell);
-            present = fileContains(rc, QStringLiteral("alias agy-%1=").arg(folder));
-        } else {
+        if (!bash && !zsh && !fish && shell != QLatin1String("zsh")) {
             report.check(true, p.name, QStringLiteral("shortcut"),
                          QStringLiteral("your shell (%1) gets no agy-%2 shortcut; use tandrel agy %2").arg(loginShell, folder));
             return;
         }
-        if (present)
-            report.check(true, p.name, QStringLiteral("shortcut"), QStringLiteral("agy-%1 is in %2").arg(folder, CommandHome::shown(rc)));
-        else
-            report.check(false, p.name, QStringLiteral("shortcut"),
-                         QStringLiteral("agy-%1 is not in %2: tandrel create %1 adds it").arg(folder, CommandHome::shown(rc)));
+        QList<QPair<QString, bool>> places; // the file, and whether the shortcut is in it
+        const QString alias = QStringLiteral("alias agy-%1=").arg(folder);
+        if (bash)
+            places.append({userHome + QStringLiteral("/.bashrc"), fileContains(userHome + QStringLiteral("/.bashrc"), alias)});
+        if (zsh || (!bash && !fish))
+            places.append({userHome + QStringLiteral("/.zshrc"), fileContains(userHome + QStringLiteral("/.zshrc"), alias)});
+        if (fish) {
+            const QString function = userHome + QStringLiteral("/.config/fish/functions/agy-%1.fish").arg(folder);
+            places.append({function, QFileInfo::exists(function)});
+        }
+        for (const auto &[file, present] : places)
+            if (present)
+                report.check(true, p.name, QStringLiteral("shortcut"), QStringLiteral("agy-%1 is in %2").arg(folder, CommandHome::shown(file)));
+            else
+                report.check(false, p.name, QStringLiteral("shortcut"),
+                             QStringLiteral("agy-%1 is not in %2: tandrel create %1 adds it").arg(folder, CommandHome::shown(file)));
     }
 
     // Asked through the profile's own way onto the bus, as its programs reach it.

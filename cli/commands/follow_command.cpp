@@ -36,7 +36,13 @@ int FollowCommand::run(const QStringList &arguments, CommandOutput &output)
         QFile mark(off);
         if (PinsFile::followed() && !mark.open(QIODevice::WriteOnly))
             return output.fail(QStringLiteral("Couldn't turn it off: %1 can't be written.").arg(PinVerbs::shownFile(off)));
-        FolderFunction::removeEverywhere();
+        const FolderFunction::Report left = FolderFunction::removeEverywhere();
+        if (!left.present.isEmpty()) {
+            for (const QString &problem : left.problems)
+                output.err(QStringLiteral("  ") + problem + QLatin1String(".\n"));
+            return output.fail(QStringLiteral("Plain agy still follows your pins in %1: take the lines under \"%2\" out by hand.")
+                                   .arg(left.present.join(QStringLiteral(", ")), QString::fromLatin1(FolderFunction::marker)));
+        }
         output.done(QStringLiteral("Plain agy runs as you everywhere now; your pins stay (tandrel here agy follows them). Open a new "
                                    "terminal for it to take effect."));
         return 0;

@@ -41,7 +41,8 @@ int unpinProfile(const QString &wanted, CommandOutput &output)
     if (const std::optional<QString> failure = PinVerbs::write(pins))
         return output.fail(*failure);
     if (pins.pins.isEmpty())
-        FolderFunction::removeEverywhere();
+        for (const QString &problem : FolderFunction::removeEverywhere().problems)
+            output.out(QStringLiteral("  The folder function stays: ") + problem + QLatin1String(".\n"));
     return 0;
 }
 
@@ -90,13 +91,13 @@ int UnpinCommand::run(const QStringList &arguments, CommandOutput &output)
         output.out(line + QLatin1Char('\n'));
     if (const std::optional<QString> failure = PinVerbs::write(pins))
         return output.fail(*failure);
-    FolderFunction::Report report;
-    if (pins.pins.isEmpty())
-        FolderFunction::removeEverywhere();
-    else if (PinsFile::followed())
-        report = FolderFunction::addForShellsInUse(programPath());
+    const bool last = pins.pins.isEmpty();
+    const FolderFunction::Report report = last                  ? FolderFunction::removeEverywhere()
+                                          : PinsFile::followed() ? FolderFunction::addForShellsInUse(programPath())
+                                                                 : FolderFunction::Report();
     output.done(QStringLiteral("%1 is unpinned: agy there runs as %2.").arg(PinVerbs::shown(folder), PinVerbs::servedBy(pins.pins, profiles, folder)));
     for (const QString &problem : report.problems)
-        output.out(QStringLiteral("  Plain agy doesn't follow the pins there: ") + problem + QLatin1String(".\n"));
+        output.out((last ? QStringLiteral("  The folder function stays: ") : QStringLiteral("  Plain agy doesn't follow the pins there: "))
+                   + problem + QLatin1String(".\n"));
     return 0;
 }

@@ -246,6 +246,20 @@ private slots:
         QVERIFY2(!notUtf8.out.contains("plain agy there runs as"), notUtf8.out.constData());
         QVERIFY(notUtf8.out.contains("~/.bashrc isn't UTF-8 text, so it was left as it is"));
         QCOMPARE(home->read(QStringLiteral(".bashrc")), QByteArray("export A='\xff'\n"));
+
+        // Follow off where a file holding the function can't be edited: it says plain agy still
+        // follows the pins there, and the file stays as it is.
+        home->write(QStringLiteral(".bashrc"), "export A=1\n");
+        home->makeFolder(QStringLiteral("src/web"));
+        QCOMPARE(tandrel({QStringLiteral("pin"), QStringLiteral("work"), QStringLiteral("src/web")}).status, 0);
+        const QByteArray withFunction = home->read(QStringLiteral(".bashrc")) + "export B='\xff'\n";
+        home->write(QStringLiteral(".bashrc"), withFunction);
+        const Result stays = tandrel({QStringLiteral("follow"), QStringLiteral("off")});
+        QCOMPARE(stays.status, 1);
+        QVERIFY2(!stays.out.contains("Plain agy runs as you everywhere"), stays.out.constData());
+        QVERIFY2(stays.err.contains("Plain agy still follows your pins in ~/.bashrc"), stays.err.constData());
+        QVERIFY(stays.err.contains("~/.bashrc isn't UTF-8 text, so it was left as it is"));
+        QCOMPARE(home->read(QStringLiteral(".bashrc")), withFunction);
     }
 
     // Only .bashrc at the first pin; zsh and fish set up later get the function at the next pin,

@@ -82,6 +82,10 @@ private slots:
             << QByteArray("✘ links that lead nowhere: ~/.tandrel/work/.gemini/config/skills: remove them (rm ~/.tandrel/work/.gemini/config/skills) or put back what they led to");
         QTest::newRow("no shortcut")
             << "printf '' > ~/.bashrc" << QByteArray("✘ agy-work is not in ~/.bashrc: tandrel create work adds it");
+        QTest::newRow("a shell set up after the profile")
+            << "touch ~/.zshrc" << QByteArray("✘ agy-work is not in ~/.zshrc: tandrel create work adds it");
+        QTest::newRow("fish set up after the profile")
+            << "mkdir -p ~/.config/fish" << QByteArray("✘ agy-work is not in ~/.config/fish/functions/agy-work.fish: tandrel create work adds it");
         QTest::newRow("no folder function")
             << "grep -v 'folder pins\\|^function agy' ~/.bashrc > ~/b; mv ~/b ~/.bashrc"
             << QByteArray("✘ plain agy doesn't follow the pins, ~/.bashrc has no folder function: tandrel follow on adds it");

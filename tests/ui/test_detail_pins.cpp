@@ -141,6 +141,41 @@ private slots:
         QVERIFY(PinsFile::read().isEmpty());
     }
 
+    // "Pin a folder…" opens beside the first pin, not inside it, and a folder pinned here already
+    // is said to be so instead of being pinned again.
+    void pinChooserStartsBesideThePinsAndSaysWhatIsPinned()
+    {
+        const QString client = m_home->at(QStringLiteral("src/client"));
+        click(shownItem(card(), QStringLiteral("pinFolderButton")));
+        QObject *chooser = childObject(card(), QStringLiteral("pinChooser"));
+        QVERIFY(chooser);
+        QCOMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(Paths::realHome()));
+        QMetaObject::invokeMethod(chooser, "reject");
+
+        pinThroughTheChooser(client);
+        QTRY_COMPARE_WITH_TIMEOUT(pinRows(), QStringList{QStringLiteral("~/src/client")}, 30000);
+        click(shownItem(card(), QStringLiteral("pinFolderButton")));
+        chooser = childObject(card(), QStringLiteral("pinChooser"));
+        QVERIFY(chooser);
+        QCOMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_home->at(QStringLiteral("src"))));
+        chooser->setProperty("selectedFolder", QUrl::fromLocalFile(client));
+        QMetaObject::invokeMethod(chooser, "accept");
+        QTRY_VERIFY(shownItem(card(), QStringLiteral("pinNote")));
+        QCOMPARE(shownItem(card(), QStringLiteral("pinNote"))->property("text").toString(),
+                 QStringLiteral("~/src/client is pinned to work already."));
+        QCOMPARE(pinRows(), QStringList{QStringLiteral("~/src/client")});
+
+        // Pressed again, the word goes; another folder is pinned.
+        click(shownItem(card(), QStringLiteral("pinFolderButton")));
+        QVERIFY(!shownItem(card(), QStringLiteral("pinNote")));
+        chooser = childObject(card(), QStringLiteral("pinChooser"));
+        QVERIFY(chooser);
+        chooser->setProperty("selectedFolder", QUrl::fromLocalFile(m_home->at(QStringLiteral("src/own"))));
+        QMetaObject::invokeMethod(chooser, "accept");
+        QTRY_COMPARE_WITH_TIMEOUT(pinRows().size(), 2, 30000);
+        QVERIFY(!shownItem(card(), QStringLiteral("pinNote")));
+    }
+
     // Two long pins with the same start: the menu keeps its width and cuts them in the middle,
     // where they differ, with each whole path in its tooltip.
     void longPinsAreCutInTheMiddle()

@@ -6,6 +6,8 @@
 #include "ui/common/store_singleton.h"
 #include "ui/common/profile_texts.h"
 
+#include <QFileInfo>
+
 ViewTexts::ViewTexts(ProfileStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
@@ -59,6 +61,11 @@ QString ViewTexts::realHome()
 QUrl ViewTexts::fileUrl(const QString &path)
 {
     return QUrl::fromLocalFile(path);
+}
+
+QString ViewTexts::parentFolder(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
 }
 
 QString ViewTexts::localPath(const QUrl &url)

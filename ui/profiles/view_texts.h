@@ -39,6 +39,8 @@ public:
     Q_INVOKABLE static QString displayPath(const QString &path);
     Q_INVOKABLE static QString deleteMessage(const QString &home);
     Q_INVOKABLE static QUrl fileUrl(const QString &path);
+    // The folder that holds `path` ("/" for "/").
+    Q_INVOKABLE static QString parentFolder(const QString &path);
     // The local path of a chosen folder; empty when the dialog gave no location.
     Q_INVOKABLE static QString localPath(const QUrl &url);
 

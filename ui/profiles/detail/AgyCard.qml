@@ -21,6 +21,19 @@ InkCard {
     property bool startMenuShown: false
     onStartMenuShownChanged: if (startMenuShown) startMenu.made().open()
 
+    // What "Pin a folder…" last had to say, until it is pressed again.
+    property string pinNote: ""
+    function pinChosen(folder: string) {
+        const pins = card.entry.pinnedFolders
+        let pinned = false
+        for (let i = 0; i < pins.length; ++i)
+            pinned = pinned || pins[i].folder === folder
+        if (pinned)
+            card.pinNote = ViewTexts.displayPath(folder) + " is pinned to " + card.entry.name + " already."
+        else
+            ProfileActions.pinFolder(card.entry.profileId, folder)
+    }
+
     // The pinned folders that are there: "Start in" offers them first.
     readonly property var startFolders: card.entry.startFolders
 
@@ -232,7 +245,22 @@ InkCard {
                 size: 11
                 text: "Pin a folder…"
                 Accessible.name: "Pin a folder to " + card.entry.name
-                onClicked: pinDialog.open()
+                onClicked: {
+                    card.pinNote = ""
+                    pinDialog.open()
+                }
+            }
+            // A folder chosen that is pinned here already: said, rather than pinned again.
+            Text {
+                objectName: "pinNote"
+                Layout.fillWidth: true
+                visible: card.pinNote !== ""
+                text: card.pinNote
+                wrapMode: Text.Wrap
+                font: Theme.font(Theme.bodyFace, 12)
+                color: Theme.muted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         Text {
@@ -383,18 +411,22 @@ InkCard {
         id: pinDialog
         active: false
         source: "FolderChooser.qml"
+        // Beside the first pin, where another is likely, rather than inside it; else the home.
+        function startFolder(): url {
+            return ViewTexts.fileUrl(card.startFolders.length > 0 ? ViewTexts.parentFolder(card.startFolders[0].folder)
+                                                                   : ViewTexts.realHome)
+        }
+        // Made anew for each opening: Qt's chooser goes back to the folder it last showed.
         function open() {
-            if (active)
-                item.visible = true
-            else
-                active = true // opens once set up, in onLoaded
+            active = false
+            active = true // opens once set up, in onLoaded
         }
         onLoaded: {
             item.objectName = "pinChooser"
             item.title = Qt.binding(() => "Pin a folder to " + card.entry.name)
             item.acceptLabel = "Pin"
-            item.currentFolder = Qt.binding(() => ViewTexts.fileUrl(card.startFolders.length > 0 ? card.startFolders[0].folder : ViewTexts.realHome))
-            item.accepted.connect(() => ProfileActions.pinFolder(card.entry.profileId, ViewTexts.localPath(item.selectedFolder)))
+            item.currentFolder = startFolder()
+            item.accepted.connect(() => card.pinChosen(ViewTexts.localPath(item.selectedFolder)))
             item.visible = true
         }
     }
