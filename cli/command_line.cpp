@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
 #include "build_settings.h"
+#include "core/raw_arguments.h"
+#include "core/shown_path.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -188,6 +190,19 @@ QStringList handOverArguments(const StartOptions &options)
     add(options.background, "--background");
     add(options.starTest, "-star-test");
     return arguments;
+}
+
+StartOptions withExactFolders(StartOptions options, const QByteArrayList &words)
+{
+    const auto exact = [&words](std::optional<QString> &value, const QString &option) {
+        if (!value)
+            return;
+        const std::optional<QByteArray> bytes = RawArguments::valueOf(words, option, *value);
+        value = shownPath(bytes.value_or(QFile::encodeName(*value)));
+    };
+    exact(options.openFolder, QStringLiteral("open-folder"));
+    exact(options.in, QStringLiteral("in"));
+    return options;
 }
 
 QString usageHint(const QString &program)

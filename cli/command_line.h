@@ -2,6 +2,7 @@
 
 #include "core/start_options.h"
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,12 @@ struct CommandLine {
     StartOptions options;
 };
 
+// The folder options are taken as shown forms, as a start hands them over; a start's own
+// command line goes through withExactFolders after this.
 CommandLine readCommandLine(const QStringList &arguments);
+// The folder options as this start's own words have them, byte for byte (`words`: the
+// process's arguments as the kernel got them), where readCommandLine had to guess them.
+StartOptions withExactFolders(StartOptions options, const QByteArrayList &words);
 // The arguments that ask a running instance for what `options` ask, read back there by
 // readCommandLine.
 QStringList handOverArguments(const StartOptions &options);

@@ -1,12 +1,17 @@
 #include "cli/open_request.h"
 
 #include "core/pins_file.h"
+#include "core/shown_path.h"
 #include "store/profile_store.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <climits>
+#include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace OpenRequests {
@@ -23,6 +28,35 @@ QString usage()
 }
 
 namespace {
+// A folder option's bytes made absolute against this process's current folder, and clean.
+QByteArray absoluteFolder(const QString &shown)
+{
+    QByteArray bytes = pathFromShown(shown);
+    if (!bytes.startsWith('/')) {
+        char buffer[PATH_MAX];
+        bytes = QByteArray(::getcwd(buffer, sizeof buffer) ? buffer : "/") + '/' + bytes;
+    }
+    // No escape in the shown form holds a "/" or a ".", so cleaning it cleans the bytes.
+    return pathFromShown(QDir::cleanPath(shownPath(bytes)));
+}
+
+bool isFolder(const QByteArray &path)
+{
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The folder as the pins hold folders: every link resolved.
+QByteArray canonical(const QByteArray &path)
+{
+    char *real = ::realpath(path.constData(), nullptr);
+    if (!real)
+        return path;
+    const QByteArray result(real);
+    ::free(real);
+    return result;
+}
+
 // A value that is missing, or is the next option taken for one.
 bool missing(const std::optional<QString> &value)
 {
@@ -39,13 +73,13 @@ std::variant<OpenRequest, QString> parseByFolder(const StartOptions &options)
         return QStringLiteral("--open-folder opens one program in the folder: add one of --app, --ide or --agy, "
                               "and nothing else.\n")
                + usage();
-    const QFileInfo folder(QDir::cleanPath(QDir::current().absoluteFilePath(*options.openFolder)));
-    if (!folder.isDir())
-        return QStringLiteral("There is no folder at %1.").arg(folder.absoluteFilePath());
+    const QByteArray folder = absoluteFolder(*options.openFolder);
+    if (!isFolder(folder))
+        return QStringLiteral("There is no folder at %1.").arg(shownPath(folder));
     OpenRequest request;
     request.byFolder = true;
     request.target = options.app ? OpenRequest::Target::app : options.ide ? OpenRequest::Target::ide : OpenRequest::Target::agy;
-    request.folder = folder.absoluteFilePath();
+    request.folder = shownPath(folder);
     return request;
 }
 }
@@ -68,10 +102,10 @@ std::variant<OpenRequest, QString> parse(const StartOptions &options)
             return QStringLiteral("--in only goes with --agy.\n") + usage();
         if (options.in->isEmpty())
             return QStringLiteral("--in needs a folder.\n") + usage();
-        const QFileInfo folder(QDir::current().absoluteFilePath(*options.in));
-        if (!folder.isDir())
-            return QStringLiteral("There is no folder at %1.").arg(folder.absoluteFilePath());
-        request.folder = folder.absoluteFilePath();
+        const QByteArray folder = absoluteFolder(*options.in);
+        if (!isFolder(folder))
+            return QStringLiteral("There is no folder at %1.").arg(shownPath(folder));
+        request.folder = shownPath(folder);
     }
     return request;
 }
@@ -96,8 +130,7 @@ std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest
 {
     if (!request.byFolder)
         return find(store, request.name);
-    // Links resolved, as the pins hold their folders.
-    const QString folder = QFileInfo(request.folder.value_or(QString())).canonicalFilePath();
+    const QByteArray folder = canonical(pathFromShown(request.folder.value_or(QString())));
     const PinsFile::Contents pins = PinsFile::readContents();
     // Pins that cannot be read say nothing about the folder: Main could be the wrong account.
     if (pins.status == PinsFile::Status::unreadable)
@@ -116,7 +149,7 @@ std::variant<Profile, QString> profileFor(ProfileStore &store, const OpenRequest
                          : request.target == OpenRequest::Target::app ? QStringLiteral("the Antigravity app doesn't open")
                                                                        : QStringLiteral("the Antigravity IDE doesn't open");
     return QStringLiteral("%1 is pinned to a profile that was removed, so %2 there. Unpin it: tandrel unpin %1")
-        .arg(pin ? pin->folder : folder, what);
+        .arg(shownPath(pin ? pin->bytes : folder), what);
 }
 
 void perform(ProfileStore &store, const OpenRequest &request, Reply reply)
@@ -139,14 +172,15 @@ void perform(ProfileStore &store, const OpenRequest &request, Reply reply)
     case OpenRequest::Target::app:
     case OpenRequest::Target::ide: {
         const auto kind = request.target == OpenRequest::Target::app ? AntigravityDesktop::Kind::app : AntigravityDesktop::Kind::ide;
+        // The programs' own arguments are text: a folder whose name is not UTF-8 can't reach them.
         if (request.byFolder && request.folder)
-            store.openFolder(profile, kind, *request.folder, answer);
+            store.openFolder(profile, kind, QFile::decodeName(pathFromShown(*request.folder)), answer);
         else
             store.open(profile, kind, answer);
         break;
     }
     case OpenRequest::Target::agy:
-        store.openAgy(profile, request.folder, answer);
+        store.openAgy(profile, request.folder ? std::optional(pathFromShown(*request.folder)) : std::nullopt, answer);
         break;
     }
 }

@@ -20,7 +20,7 @@ struct OpenRequest {
     enum class Target { app, ide, agy };
     QString name;
     Target target = Target::app;
-    std::optional<QString> folder;
+    std::optional<QString> folder; // absolute, as shownPath shows its bytes
     bool byFolder = false; // the profile is the one serving folder, by pin (Main without one)
 };
 

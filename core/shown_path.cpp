@@ -1,6 +1,7 @@
 #include "core/shown_path.h"
 
 #include <QUtf8StringView>
+#include <cctype>
 
 QString shownPath(QByteArrayView bytes)
 {
@@ -39,4 +40,34 @@ QString shownPath(QByteArrayView bytes)
         ++at;
     }
     return shown;
+}
+
+QByteArray pathFromShown(const QString &shown)
+{
+    const QByteArray text = shown.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const auto hex = [](char c) { return QByteArrayView("0123456789abcdef").indexOf(char(std::tolower(uchar(c)))); };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (c != '\\') {
+            bytes += c;
+        } else if (next == '\\') {
+            bytes += '\\';
+            ++at;
+        } else if (next == 'n') {
+            bytes += '\n';
+            ++at;
+        } else if (next == 't') {
+            bytes += '\t';
+            ++at;
+        } else if (next == 'x' && at + 3 < text.size() && hex(text[at + 2]) >= 0 && hex(text[at + 3]) >= 0) {
+            bytes += char(hex(text[at + 2]) * 16 + hex(text[at + 3]));
+            at += 3;
+        } else {
+            bytes += c;
+        }
+    }
+    return bytes;
 }

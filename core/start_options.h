@@ -13,6 +13,7 @@ struct StartOptions {
     bool watch = false;
 
     std::optional<QString> open;       // the profile name
+    // Folders as shownPath shows their bytes, so that a name that is not UTF-8 keeps them.
     std::optional<QString> openFolder; // the folder whose pins choose the profile
     std::optional<QString> in;         // the folder agy starts in
     std::optional<QString> remove;     // the profile to remove

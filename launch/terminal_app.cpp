@@ -7,7 +7,10 @@
 #include "launch/terminal_launcher_script.h"
 #include "platform/executable_search.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QUtf8StringView>
+#include <algorithm>
 #include <QStringList>
 
 namespace Terminal {
@@ -94,13 +97,37 @@ QString shellQuoted(const QString &value)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+QString bashWord(const QByteArray &bytes)
+{
+    const bool printable = QUtf8StringView(bytes).isValidUtf8()
+                           && std::none_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; });
+    if (printable)
+        return shellQuoted(QString::fromUtf8(bytes));
+    QString word = QStringLiteral("$'");
+    for (const char c : bytes) {
+        const uchar byte = uchar(c);
+        if (byte == '\\' || byte == '\'')
+            word += QLatin1String("\\") + QLatin1Char(c);
+        else if (byte < 0x20 || byte >= 0x7f)
+            word += QStringLiteral("\\%1").arg(byte, 3, 8, QLatin1Char('0'));
+        else
+            word += QLatin1Char(c);
+    }
+    return word + QLatin1Char('\'');
+}
+
 QString agyCommand(const QString &home, const std::optional<QString> &folder)
+{
+    return agyCommand(home, folder ? std::optional(QFile::encodeName(*folder)) : std::nullopt);
+}
+
+QString agyCommand(const QString &home, const std::optional<QByteArray> &folder)
 {
     // No keychain to unlock here: the Secret Service opens with the session. A profile's agy
     // runs through the tandrel script, which keeps that shared keyring out of its sight.
     QStringList parts;
     if (folder)
-        parts.append(QStringLiteral("cd ") + shellQuoted(*folder));
+        parts.append(QStringLiteral("cd ") + bashWord(*folder));
     if (Paths::standardizedPath(home) == Paths::standardizedPath(Paths::realHome())) {
         parts.append(QStringLiteral("agy"));
     } else if (const std::optional<QStringList> words = ProfileCommand::agyWords(home)) {

@@ -30,9 +30,14 @@ QList<TerminalApp> installed();
 
 // The shell command line that runs agy as the profile whose home this is, optionally in a folder.
 QString agyCommand(const QString &home, const std::optional<QString> &folder);
+// The same with the folder's bytes, which need not be UTF-8.
+QString agyCommand(const QString &home, const std::optional<QByteArray> &folder);
 
 // A single-quoted shell word.
 QString shellQuoted(const QString &value);
+// A word for bash that stands for these bytes exactly, on one line of plain ASCII where the
+// bytes are not printable UTF-8 ($'...' with octal escapes).
+QString bashWord(const QByteArray &bytes);
 
 // Opens a new window of the terminal running command in the user's login shell, titled title.
 // Blocks until the terminal has been asked to open it; throws ProfileError, also when the

@@ -164,7 +164,8 @@ public:
     void open(Profile profile, AntigravityDesktop::Kind kind, OpenOutcome outcome = {});
     // The program opening the folder (the running one is handed it).
     void openFolder(Profile profile, AntigravityDesktop::Kind kind, const QString &folder, OpenOutcome outcome = {});
-    void openAgy(Profile profile, const std::optional<QString> &folder = std::nullopt, OpenOutcome outcome = {});
+    // agy in a folder given by its bytes, which need not be UTF-8.
+    void openAgy(Profile profile, const std::optional<QByteArray> &folder = std::nullopt, OpenOutcome outcome = {});
     // A click on a profile: the app when it is installed, otherwise agy (in the folder, if one).
     void openDefault(Profile profile, const std::optional<QString> &folder = std::nullopt);
     // Asks the profile's app to quit, then looks again soon.

@@ -6,6 +6,8 @@
 
 #include "store/background_task.h"
 
+#include <QFile>
+
 namespace {
 
 // Failures of any kind end up as the text the user sees.
@@ -77,7 +79,7 @@ void ProfileStore::launchProgram(Profile profile, AntigravityDesktop::Kind kind,
         [this, profile, outcome](std::exception_ptr failure) { reportOpenFailure(profile.id, describe(failure), outcome); });
 }
 
-void ProfileStore::openAgy(Profile profile, const std::optional<QString> &folder, OpenOutcome outcome)
+void ProfileStore::openAgy(Profile profile, const std::optional<QByteArray> &folder, OpenOutcome outcome)
 {
     markLaunched(profile);
     emit programRequested(Program::agy);
@@ -96,7 +98,7 @@ void ProfileStore::openDefault(Profile profile, const std::optional<QString> &fo
     if (m_desktopInstalled)
         open(std::move(profile), AntigravityDesktop::Kind::app);
     else
-        openAgy(std::move(profile), folder);
+        openAgy(std::move(profile), folder ? std::optional(QFile::encodeName(*folder)) : std::nullopt);
 }
 
 void ProfileStore::quitApp(const Profile &profile)

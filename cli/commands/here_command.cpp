@@ -1,6 +1,7 @@
 #include "cli/commands/here_command.h"
 
 #include "cli/commands/pin_verbs.h"
+#include "core/raw_arguments.h"
 #include "cli/commands/program_invocation.h"
 #include "build_settings.h"
 
@@ -57,7 +58,7 @@ int HereCommand::run(const QStringList &arguments, CommandOutput &output)
 {
     if (arguments.isEmpty())
         return output.fail(QStringLiteral("Which program? See: tandrel help"));
-    const QByteArrayList words = PinVerbs::rawArguments();
+    const QByteArrayList words = RawArguments::afterVerb();
     const QByteArray program = words.first();
     const QString programName = QFile::decodeName(program);
     const PinsFile::Contents pins = PinsFile::readContents();

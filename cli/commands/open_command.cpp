@@ -3,9 +3,11 @@
 #include "cli/commands/program_invocation.h"
 
 #include "core/paths.h"
+#include "core/raw_arguments.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <climits>
 #include <optional>
 #include <pwd.h>
 #include <unistd.h>
@@ -21,8 +23,10 @@ QString accountHomeFolder()
 int OpenCommand::run(const QStringList &arguments, CommandOutput &output)
 {
     std::optional<QString> name;
-    std::optional<QString> folder;
-    std::optional<QString> in;
+    std::optional<QByteArray> folder;
+    std::optional<QByteArray> in;
+    // Folders as given, byte for byte: a name that is not UTF-8 must reach tandrel-app whole.
+    const QByteArrayList raw = RawArguments::afterVerb();
     QStringList targets;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -32,9 +36,14 @@ int OpenCommand::run(const QStringList &arguments, CommandOutput &output)
         } else if (argument == QLatin1String("--in") || argument == QLatin1String("--folder")) {
             if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
                 return output.fail(QStringLiteral("%1 needs a folder. See: tandrel help").arg(argument));
+            ++i;
+            QByteArray given = raw.size() == arguments.size() ? raw.at(i) : QFile::encodeName(arguments.at(i));
             // Made absolute here: the running app that carries it out has a folder of its own.
-            const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(++i)));
-            (argument == QLatin1String("--in") ? in : folder) = absolute;
+            if (!given.startsWith('/')) {
+                char buffer[PATH_MAX];
+                given = QByteArray(::getcwd(buffer, sizeof buffer) ? buffer : "/") + '/' + given;
+            }
+            (argument == QLatin1String("--in") ? in : folder) = given;
         } else if (argument.startsWith(QLatin1Char('-'))) {
             return output.fail(QStringLiteral("Unknown option %1. See: tandrel help").arg(argument));
         } else if (name) {
@@ -62,12 +71,12 @@ int OpenCommand::run(const QStringList &arguments, CommandOutput &output)
     if (accountHome != Paths::realHome())
         return output.fail(QStringLiteral("tandrel-app opens the profiles in your account's home, %1, and HOME is %2 here.")
                                .arg(accountHome, Paths::realHome()));
-    QStringList words;
+    QByteArrayList words;
     if (folder)
-        words << QStringLiteral("--open-folder") << *folder << targets.first();
+        words << "--open-folder" << *folder << targets.first().toUtf8();
     else
-        words << QStringLiteral("--open") << *name << targets.first();
+        words << "--open" << name->toUtf8() << targets.first().toUtf8();
     if (in)
-        words << QStringLiteral("--in") << *in;
+        words << "--in" << *in;
     return replaceProcess(app, words, output);
 }

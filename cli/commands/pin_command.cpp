@@ -1,6 +1,7 @@
 #include "cli/commands/pin_command.h"
 
 #include "cli/commands/pin_verbs.h"
+#include "core/raw_arguments.h"
 #include "cli/commands/program_invocation.h"
 #include "core/paths.h"
 #include "homes/folder_function.h"
@@ -76,7 +77,7 @@ QString PinCommand::usage() const
 
 int PinCommand::run(const QStringList &arguments, CommandOutput &output)
 {
-    const QByteArrayList words = PinVerbs::rawArguments();
+    const QByteArrayList words = RawArguments::afterVerb();
     if (arguments.size() > 2)
         return output.fail(QStringLiteral("One profile and one folder at a time. See: tandrel help"));
     const std::variant<Profile, QString> chosen = pinnableProfile(arguments.value(0));

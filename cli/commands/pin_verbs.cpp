@@ -20,17 +20,6 @@
 
 namespace PinVerbs {
 
-QByteArrayList rawArguments()
-{
-    // /proc has them as the kernel got them: QCoreApplication::arguments() and decodeName
-    // replace what is not UTF-8.
-    const OutsideFile::Read cmdline = OutsideFile::read(QStringLiteral("/proc/self/cmdline"), 1 << 20);
-    QByteArrayList words = cmdline.bytes.split('\0');
-    if (!words.isEmpty() && words.last().isEmpty())
-        words.removeLast();
-    return words.mid(2);
-}
-
 QString shown(const QByteArray &folder)
 {
     const QByteArray home = QFile::encodeName(Paths::realHome());

@@ -16,9 +16,6 @@
 // pins name them, folders as bytes, the lock and the one way the pins are written.
 namespace PinVerbs {
 
-// The arguments after the verb exactly as given, so a folder whose name is not UTF-8 keeps it.
-QByteArrayList rawArguments();
-
 // A folder as messages show it: "~/…" inside the home, what is not UTF-8 as "\xNN".
 QString shown(const QByteArray &folder);
 QString shownFile(const QString &path);

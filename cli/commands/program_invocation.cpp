@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,9 +33,16 @@ QString appPath()
 
 int replaceProcess(const QString &program, const QStringList &arguments, CommandOutput &output)
 {
-    std::vector<QByteArray> encoded{QFile::encodeName(QFileInfo(program).fileName())};
+    QByteArrayList encoded;
     for (const QString &argument : arguments)
         encoded.push_back(QFile::encodeName(argument));
+    return replaceProcess(program, encoded, output);
+}
+
+int replaceProcess(const QString &program, QByteArrayList arguments, CommandOutput &output)
+{
+    QByteArrayList encoded{QFile::encodeName(QFileInfo(program).fileName())};
+    encoded += arguments;
     std::vector<char *> argv;
     for (QByteArray &word : encoded)
         argv.push_back(word.data());

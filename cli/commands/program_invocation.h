@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,8 @@ QString programPath();
 // Replaces this process by the program (argv[0] its file name); returns only when it cannot
 // start, with the "✘" line said.
 int replaceProcess(const QString &program, const QStringList &arguments, CommandOutput &output);
+// The same with the arguments' exact bytes.
+int replaceProcess(const QString &program, QByteArrayList arguments, CommandOutput &output);
 // tandrel-app beside this program.
 QString appPath();
 

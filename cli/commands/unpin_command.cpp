@@ -1,6 +1,7 @@
 #include "cli/commands/unpin_command.h"
 
 #include "cli/commands/pin_verbs.h"
+#include "core/raw_arguments.h"
 #include "cli/commands/program_invocation.h"
 #include "homes/folder_function.h"
 
@@ -67,7 +68,7 @@ int UnpinCommand::run(const QStringList &arguments, CommandOutput &output)
     }
     if (arguments.size() > 1)
         return output.fail(QStringLiteral("One folder at a time. See: tandrel help"));
-    const QByteArray folder = PinVerbs::resolved(PinVerbs::rawArguments().value(0, "."));
+    const QByteArray folder = PinVerbs::resolved(RawArguments::afterVerb().value(0, "."));
     auto lock = PinVerbs::PinsLock::take();
     if (const QString *refusal = std::get_if<QString>(&lock))
         return output.fail(*refusal);

@@ -1,6 +1,7 @@
 #include "cli/commands/which_command.h"
 
 #include "cli/commands/pin_verbs.h"
+#include "core/raw_arguments.h"
 #include "core/shown_path.h"
 
 #include <QFileInfo>
@@ -20,7 +21,7 @@ QString WhichCommand::usage() const
 
 int WhichCommand::run(const QStringList &arguments, CommandOutput &output)
 {
-    QByteArrayList words = PinVerbs::rawArguments();
+    QByteArrayList words = RawArguments::afterVerb();
     const bool json = words.removeAll("--json") > 0;
     Q_UNUSED(arguments)
     if (words.size() > 1)

@@ -1,4 +1,5 @@
 #include "cli/command_line.h"
+#include "core/shown_path.h"
 #include "cli/open_request.h"
 #include "core/pins_file.h"
 #include "core/profile_error.h"
@@ -7,6 +8,7 @@
 #include "store/profile_store.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 // --open-folder <folder> --agy: the arguments, and the profile that serves the folder by the
 // pins the real setup script wrote in a temporary home.
@@ -164,6 +166,52 @@ private slots:
             QVERIFY(chosen.isMain());
         else
             QCOMPARE(chosen.name, profile);
+    }
+
+    // Two folders whose names Qt reads alike (neither is UTF-8), pinned to two profiles: each
+    // start reads its folder's own bytes and gets its own profile; one of a removed profile is
+    // said with "\xNN".
+    void pinsOfFoldersNotInUtf8AreToldApart()
+    {
+        ProfileStore *made = nullptr;
+        try {
+            ProfileHome::create(QStringLiteral("work"), false, false);
+            ProfileHome::create(QStringLiteral("play"), false, false);
+            made = new ProfileStore({}, ProfileStore::Mode::headless);
+        } catch (const ProfileError &failure) {
+            QFAIL(qPrintable(failure.description()));
+        }
+        const std::unique_ptr<ProfileStore> owned(made);
+        ProfileStore &store = *owned;
+        const QByteArray src = QFile::encodeName(QFileInfo(home->at(QStringLiteral("src"))).canonicalFilePath());
+        QByteArray lines;
+        for (const auto &[name, folder] : {std::pair{"work", src + "/caf\xe9"}, std::pair{"play", src + "/caf\xe8"},
+                                           std::pair{"", src + "/gone\xff"}}) {
+            QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+            const std::optional<Profile> profile = store.profileNamed(QLatin1String(name));
+            QVERIFY(profile || !*name);
+            const QUuid id = profile ? profile->id : QUuid::createUuid(); // none: a removed profile's
+            lines += id.toString(QUuid::WithoutBraces).toUpper().toUtf8() + '\t' + folder + '\n';
+        }
+        TemporaryHome::writeFile(PinsFile::path(), lines);
+        const auto profileFor = [&store](const QByteArray &folder) -> std::variant<Profile, QString> {
+            const QByteArrayList words{"tandrel-app", "--open-folder", folder, "--agy"};
+            QStringList lossy;
+            for (const QByteArray &word : words)
+                lossy.append(QFile::decodeName(word));
+            const auto parsed = OpenRequests::parse(withExactFolders(readCommandLine(lossy).options, words));
+            if (const auto *message = std::get_if<QString>(&parsed))
+                return *message;
+            return OpenRequests::profileFor(store, std::get<OpenRequest>(parsed));
+        };
+        for (const auto &[folder, name] : {std::pair{src + "/caf\xe9", "work"}, std::pair{src + "/caf\xe8", "play"}}) {
+            const auto found = profileFor(folder);
+            QVERIFY2(std::holds_alternative<Profile>(found), qPrintable(refusal(found)));
+            QCOMPARE(std::get<Profile>(found).name, QLatin1String(name));
+        }
+        const QString shown = QFile::decodeName(src) + QStringLiteral("/gone\\xff");
+        QCOMPARE(refusal(profileFor(src + "/gone\xff")),
+                 shown + QStringLiteral(" is pinned to a profile that was removed, so agy doesn't start there. Unpin it: tandrel unpin ") + shown);
     }
 
     // A folder meant for a profile that is gone, or for one a damaged line no longer names, opens

@@ -184,7 +184,16 @@ private slots:
 
     void cleanupTestCase()
     {
-        m_user.reset(); // ends every process of the account
+        // The accessibility bus starts programs of its own: all of them end before the account
+        // goes, or removing it fails while one still runs.
+        if (m_user) {
+            QProcess::execute(QStringLiteral("/usr/bin/pkill"), {QStringLiteral("-KILL"), QStringLiteral("-u"), m_user->name()});
+            const QString name = m_user->name();
+            if (!QTest::qWaitFor([&name] { return QProcess::execute(QStringLiteral("/usr/bin/pgrep"), {QStringLiteral("-u"), name}) == 1; },
+                                 10000))
+                qWarning("processes of the account still run");
+        }
+        m_user.reset();
         for (QProcess *process : {m_app.get(), m_agy.get(), m_accessibilityBus.get(), m_bus.get()})
             if (process)
                 process->waitForFinished(10000);

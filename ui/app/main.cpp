@@ -5,6 +5,7 @@
 #include "cli/single_instance.h"
 #include "cli/remove_request.h"
 #include "cli/status_command.h"
+#include "core/raw_arguments.h"
 #include "store/profile_store.h"
 #include "ui/app/app_shell.h"
 #include "ui/app/app_windows.h"
@@ -165,7 +166,7 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = answeredAtOnce(line, argc, argv))
         return *status;
 
-    StartOptions options = line.options;
+    StartOptions options = withExactFolders(line.options, RawArguments::all());
     std::optional<OpenRequest> openRequest;
     if (options.opens() && !readOpenRequest(options, openRequest))
         return 2;

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QUrl>
@@ -63,7 +64,7 @@ void ProfileActions::openIdeIn(const QString &profileId, const QString &folder)
 void ProfileActions::openAgy(const QString &profileId, const QString &folder)
 {
     if (const auto p = find(profileId))
-        m_store->openAgy(*p, folderOrNone(folder));
+        m_store->openAgy(*p, folder.isEmpty() ? std::nullopt : std::optional(QFile::encodeName(folder)));
 }
 
 void ProfileActions::openDefault(const QString &profileId, const QString &folder)
