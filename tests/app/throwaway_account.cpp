@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTest>
 #include <unistd.h>
 
 bool ThrowawayAccount::available()
@@ -35,7 +36,15 @@ ThrowawayAccount::~ThrowawayAccount()
 {
     if (m_name.isEmpty())
         return;
-    QProcess::execute(QStringLiteral("/usr/bin/pkill"), {QStringLiteral("-KILL"), QStringLiteral("-u"), m_name});
+    // userdel refuses while a process of the account runs, and a killed process is gone only
+    // once the kernel has reaped it: wait for that, bounded, or the account stays behind.
+    const QString name = m_name;
+    const auto none = [&name] { return QProcess::execute(QStringLiteral("/usr/bin/pgrep"), {QStringLiteral("-u"), name}) == 1; };
+    for (int round = 0; round < 3 && !none(); ++round) {
+        QProcess::execute(QStringLiteral("/usr/bin/pkill"), {QStringLiteral("-KILL"), QStringLiteral("-u"), m_name});
+        if (QTest::qWaitFor(none, 5000))
+            break;
+    }
     QProcess::execute(QStringLiteral("/usr/sbin/userdel"), {QStringLiteral("--remove"), m_name});
 }
 
