@@ -1,7 +1,7 @@
 #include "cli/commands/command_home.h"
 #include "cli/commands/command_table.h"
 #include "cli/commands/help_command.h"
-#include "cli/commands/script_command.h"
+#include "cli/commands/program_invocation.h"
 #include "core/paths.h"
 
 #include <QCoreApplication>
@@ -31,9 +31,6 @@ int main(int argc, char **argv)
     Command *command = CommandTable::find(verb);
     if (!command)
         return output.fail(QStringLiteral("Unknown command %1. See: tandrel help").arg(verb));
-    // The verbs the script answers start it at once, before any of Qt is set up.
-    if (dynamic_cast<ScriptCommand *>(command))
-        return command->run(words, output);
     Paths::useRealHome(*home);
     QCoreApplication app(argc, argv);
     return command->run(words, output);

@@ -9,9 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString markerPrefix = QStringLiteral("# Antigravity profile: ");
@@ -43,15 +49,66 @@ std::optional<QByteArray> readUtf8(const QString &path)
     return bytes;
 }
 
-// QSaveFile replaces the file in one rename, keeps its permissions, refuses a file the user made
-// read-only, and writes through a link (a dotfiles folder) to the file it points to.
-bool writeAtomically(const QString &path, const QByteArray &bytes)
+// The new text replaces the file in one rename, keeping its mode; a link (a dotfiles folder)
+// stays a link and the file it leads to is replaced; a file that is not a regular one, or that
+// cannot be read and written, is left alone. Not QSaveFile: its draft, when the file exists, is
+// <file>.XXXXXX, which a user's own ".bashrc.backup" also looks like, so a draft a killed run
+// left could not be told apart and cleared. Ours is .<file>.XXXXXX (a fish function's without .fish), and hangup, interrupt and
+// terminate wait while it exists, so only a kill -9 leaves one (the next create clears it).
+bool writeAtomically(const QString &path, const QByteArray &bytes, bool replace)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    const QFileInfo given(path);
+    QString target = given.absoluteFilePath();
+    if (given.isSymLink())
+        target = given.exists() ? given.canonicalFilePath() : given.symLinkTarget();
+    const QByteArray targetName = QFile::encodeName(target);
+    mode_t mode = 0;
+    struct stat info {};
+    if (::stat(targetName.constData(), &info) == 0) {
+        if (!replace || !S_ISREG(info.st_mode) || ::access(targetName.constData(), R_OK | W_OK) != 0)
+            return false;
+        mode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const QFileInfo targetInfo(target);
+    QString draftName = targetInfo.fileName();
+    if (draftName.endsWith(QLatin1String(".fish")))
+        draftName.chop(5);
+    QByteArray draft = QFile::encodeName(targetInfo.path() + QStringLiteral("/.") + draftName + QStringLiteral(".XXXXXX"));
+
+    sigset_t held;
+    sigset_t before;
+    sigemptyset(&held);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM})
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    bool written = false;
+    const int fd = ::mkstemp(draft.data());
+    if (fd >= 0) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        written = done == bytes.size() && ::fchmod(fd, mode) == 0;
+        written = ::close(fd) == 0 && written;
+        // A file that appeared meanwhile where there was none is never replaced.
+        written = written
+                  && (replace ? ::rename(draft.constData(), targetName.constData())
+                              : ::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, targetName.constData(), RENAME_NOREPLACE))
+                         == 0;
+        if (!written)
+            ::unlink(draft.constData());
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return written;
 }
 
 QByteArray aliasPrefix(const QString &name)
@@ -139,7 +196,7 @@ void addAliasBlock(ShellShortcut::Shell shell, const QString &name, const QStrin
     const QString shown = QStringLiteral("~/") + QFileInfo(path).fileName();
     const QString block = QLatin1Char('\n') + markerPrefix + name + QLatin1Char('\n') + QString::fromUtf8(aliasPrefix(name))
                           + QLatin1Char('\'') + aliasValue(name, home, shown) + QStringLiteral("'\n");
-    writeAtomically(path, text + block.toUtf8());
+    writeAtomically(path, text + block.toUtf8(), true);
 }
 
 // Removes what addAliasBlock added: the marker line, the alias line right after it, and the
@@ -179,7 +236,7 @@ void removeAliasBlock(ShellShortcut::Shell shell, const QString &name)
         return;
     if (removedLastBlockAfterText && kept.size() >= 2 && kept.last().isEmpty() && !kept.at(kept.size() - 2).isEmpty())
         kept.removeLast();
-    writeAtomically(path, kept.join('\n'));
+    writeAtomically(path, kept.join('\n'), true);
 }
 }
 
@@ -259,7 +316,7 @@ void addFishFunction(const QString &name, const QString &home)
                          + name + QStringLiteral("'\n") + check + QStringLiteral("    ") + command + QStringLiteral(" $argv\n")
                          + QStringLiteral("end\n");
     QDir().mkpath(QFileInfo(path).absolutePath());
-    writeAtomically(path, text.toUtf8());
+    writeAtomically(path, text.toUtf8(), false);
 }
 
 void removeZshAlias(const QString &name)

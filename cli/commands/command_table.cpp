@@ -10,10 +10,10 @@
 #include "cli/commands/open_command.h"
 #include "cli/commands/pin_command.h"
 #include "cli/commands/pins_command.h"
+#include "cli/commands/prepare_command.h"
 #include "cli/commands/prompt_command.h"
 #include "cli/commands/remove_command.h"
 #include "cli/commands/run_command.h"
-#include "cli/commands/script_command.h"
 #include "cli/commands/status_command.h"
 #include "cli/commands/unpin_command.h"
 #include "cli/commands/version_command.h"
@@ -23,12 +23,8 @@ namespace {
 std::vector<std::unique_ptr<Command>> makeCommands()
 {
     std::vector<std::unique_ptr<Command>> commands;
-    const auto script = [&commands](const char *name, const char *help, const char *usage) {
-        commands.push_back(std::make_unique<ScriptCommand>(QString::fromUtf8(name), QString::fromUtf8(help),
-                                                           QString::fromUtf8(usage)));
-    };
     commands.push_back(std::make_unique<CreateCommand>());
-    script("prepare", "Make sure the profile is ready for a launch.", "tandrel prepare <name>");
+    commands.push_back(std::make_unique<PrepareCommand>());
     commands.push_back(std::make_unique<AgyCommand>());
     commands.push_back(std::make_unique<RunCommand>());
     commands.push_back(std::make_unique<ListCommand>());

@@ -2,7 +2,7 @@
 
 #include "cli/commands/command_home.h"
 #include "cli/commands/pin_verbs.h"
-#include "cli/commands/script_command.h"
+#include "cli/commands/program_invocation.h"
 #include "core/paths.h"
 #include "core/pins_file.h"
 #include "homes/folder_function.h"

@@ -1,7 +1,7 @@
 #include "cli/commands/follow_command.h"
 
 #include "cli/commands/pin_verbs.h"
-#include "cli/commands/script_command.h"
+#include "cli/commands/program_invocation.h"
 #include "homes/folder_function.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "cli/commands/open_command.h"
 
-#include "cli/commands/script_command.h"
+#include "cli/commands/program_invocation.h"
 
 #include "core/paths.h"
 #include "core/raw_arguments.h"

@@ -2,7 +2,7 @@
 
 #include "cli/commands/pin_verbs.h"
 #include "core/raw_arguments.h"
-#include "cli/commands/script_command.h"
+#include "cli/commands/program_invocation.h"
 #include "core/paths.h"
 #include "homes/folder_function.h"
 

@@ -2,7 +2,7 @@
 
 #include "build_settings.h"
 #include "cli/commands/command_home.h"
-#include "cli/commands/script_command.h"
+#include "cli/commands/program_invocation.h"
 #include "core/paths.h"
 #include "homes/profile_bus.h"
 #include "homes/profile_command.h"

@@ -98,7 +98,7 @@ private slots:
     {
         home = std::make_unique<TemporaryHome>();
         QVERIFY(home->isValid());
-        QVERIFY2(QFileInfo(TemporaryHome::builtScript()).isFile(), "build the tandrel_script target first");
+        QVERIFY2(QFileInfo(TemporaryHome::builtScript()).isFile(), "build the tandrel target first");
         profiles.clear();
         Profile main;
         main.id = QUuid::createUuid();

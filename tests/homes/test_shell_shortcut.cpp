@@ -9,7 +9,10 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using ShellShortcut::Shell;
 
@@ -19,6 +22,9 @@ class TestShellShortcut : public QObject
     Q_OBJECT
 
     std::unique_ptr<TemporaryHome> home;
+    bool privateMounts = false;
+    int passwdMounts = 0;
+    QTemporaryDir passwdCopies; // outside the home, whose files the tests count
 
     QString zshrc() const { return QString::fromUtf8(home->read(QStringLiteral(".zshrc"))); }
     QString fishFile(const QString &name) const { return home->at(QStringLiteral(".config/fish/functions/agy-") + name + ".fish"); }
@@ -73,15 +79,33 @@ class TestShellShortcut : public QObject
         return QString::fromUtf8(home->read(QStringLiteral("agy-out")));
     }
 
-    // The setup script asks the account database for the login shell; this getent, first on the
-    // script's PATH, answers for the account.
-    void scriptSeesLoginShell(const QString &shell) const
+    // The program asks the account database for the login shell: in this test's own mount
+    // namespace a copy of /etc/passwd with the account's shell changed lies over the real one.
+    // False where no namespace can be had.
+    bool scriptSeesLoginShell(const QString &shell)
     {
-        home->write(QStringLiteral(".local/bin/getent"),
-                    QStringLiteral("#!/bin/sh\nprintf 'u:x:%s:%s::/nonexistent:%s\\n' \"$(id -u)\" \"$(id -g)\" '%1'\n")
-                        .arg(shell)
-                        .toUtf8());
-        QFile::setPermissions(home->at(QStringLiteral(".local/bin/getent")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!privateMounts)
+            return false;
+        QFile passwd(QStringLiteral("/etc/passwd"));
+        if (!passwd.open(QIODevice::ReadOnly))
+            return false;
+        QByteArrayList lines = passwd.readAll().split('\n');
+        const QByteArray uid = QByteArray::number(::getuid());
+        bool found = false;
+        for (QByteArray &line : lines) {
+            QByteArrayList fields = line.split(':');
+            if (fields.size() == 7 && fields.at(2) == uid) {
+                fields[6] = shell.toLocal8Bit();
+                line = fields.join(':');
+                found = true;
+            }
+        }
+        const QString file = passwdCopies.filePath(QStringLiteral("passwd-%1").arg(passwdMounts + 1));
+        TemporaryHome::writeFile(file, lines.join('\n'));
+        if (!found || ::mount(QFile::encodeName(file).constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        ++passwdMounts;
+        return true;
     }
 
     static int mode(const QString &path)
@@ -91,12 +115,34 @@ class TestShellShortcut : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // Mounts made here stay in this process and the programs it starts.
+        if (::unshare(CLONE_NEWNS) != 0) {
+            const QByteArray uid = QByteArray::number(::getuid());
+            const QByteArray gid = QByteArray::number(::getgid());
+            const auto put = [](const char *path, const QByteArray &text) {
+                QFile file(QString::fromLatin1(path));
+                return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+            };
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !put("/proc/self/setgroups", "deny")
+                || !put("/proc/self/uid_map", uid + ' ' + uid + " 1") || !put("/proc/self/gid_map", gid + ' ' + gid + " 1"))
+                return;
+        }
+        privateMounts = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }
     void init()
     {
         home = std::make_unique<TemporaryHome>();
         QVERIFY(home->isValid());
     }
-    void cleanup() { home.reset(); }
+    void cleanup()
+    {
+        // Each test's passwd copy goes with its home.
+        for (; passwdMounts > 0; --passwdMounts)
+            ::umount2("/etc/passwd", MNT_DETACH);
+        home.reset();
+    }
 
     void zshAliasBlock()
     {
@@ -249,7 +295,8 @@ private slots:
         QFETCH(bool, zshWritten);
         QFETCH(bool, fishWritten);
         LoginShell::overrideForTesting(loginShell);
-        scriptSeesLoginShell(loginShell);
+        if (!scriptSeesLoginShell(loginShell))
+            QSKIP("no mount namespace to give the account another login shell");
         for (const QString &config : configs)
             home->write(config, "");
 
@@ -322,7 +369,8 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, utf8);
         LoginShell::overrideForTesting(QStringLiteral("/bin/bash"));
-        scriptSeesLoginShell(QStringLiteral("/bin/bash"));
+        if (!scriptSeesLoginShell(QStringLiteral("/bin/bash")))
+            QSKIP("no mount namespace to give the account another login shell");
         const QByteArray block = aliasBlock("work", withoutBus("/h/work")).toUtf8();
         const QString fishWork = QStringLiteral(".config/fish/functions/agy-work.fish");
         for (const char *file : {".zshrc", ".bashrc"})
@@ -361,7 +409,8 @@ private slots:
         QFETCH(bool, linked);
         QFETCH(int, fileMode);
         LoginShell::overrideForTesting(QStringLiteral("/bin/bash"));
-        scriptSeesLoginShell(QStringLiteral("/bin/bash"));
+        if (!scriptSeesLoginShell(QStringLiteral("/bin/bash")))
+            QSKIP("no mount namespace to give the account another login shell");
         const QString real = linked ? home->at(QStringLiteral("dotfiles/bashrc")) : home->at(QStringLiteral(".bashrc"));
         TemporaryHome::writeFile(real, "export A=1\n");
         QFile::setPermissions(real, QFileDevice::Permissions());
@@ -416,7 +465,8 @@ private slots:
         QVERIFY(QFile::copy(TemporaryHome::builtScript(), script));
         ProfileHome::overrideScriptPathForTesting(script);
         LoginShell::overrideForTesting(shell);
-        scriptSeesLoginShell(shell);
+        if (!scriptSeesLoginShell(shell))
+            QSKIP("no mount namespace to give the account another login shell");
         ProfileHome::runScript({QStringLiteral("create"), QStringLiteral("work"), QStringLiteral("--no-alias")});
         const QString work = ProfileHome::path(QStringLiteral("work"));
         if (byScript)

@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The real tandrel script under bash, in a temporary home.
+// The real tandrel program making homes, in a temporary home.
 class TestTandrelScript : public QObject
 {
     Q_OBJECT
@@ -99,7 +99,7 @@ private slots:
     {
         home = std::make_unique<TemporaryHome>();
         QVERIFY(home->isValid());
-        QVERIFY2(QFileInfo(TemporaryHome::builtScript()).isFile(), "build the tandrel_script target first");
+        QVERIFY2(QFileInfo(TemporaryHome::builtScript()).isFile(), "build the tandrel target first");
     }
     void cleanup() { home.reset(); }
 
@@ -502,47 +502,70 @@ private slots:
         QCOMPARE(output, QByteArray("✘ HOME is not set; it should be your home folder.\n"));
     }
 
-    // A create killed at any of these points leaves the name usable: the folder is either not
-    // there or a profile, and running create again finishes it with nothing stray left over.
-    void aKilledCreateLeavesTheNameUsable_data()
+    // The calls by which a create changes the file system, each a step it can be cut at.
+    static QStringList changingCalls()
     {
-        QTest::addColumn<QString>("killBefore");
-        QTest::newRow("writing the marker") << "printf*marker_name*";
-        QTest::newRow("moving the new folder into place") << "mv *";
-        QTest::newRow("clearing up after the move") << "rmdir *";
-        QTest::newRow("linking the keychain draft") << "ln *draft*keychain*";
-        QTest::newRow("removing the keychain draft") << "rm -f*draft*";
+        return {QStringLiteral("mkdir"), QStringLiteral("rmdir"), QStringLiteral("rename"), QStringLiteral("renameat2"),
+                QStringLiteral("link"), QStringLiteral("unlink"), QStringLiteral("symlink"), QStringLiteral("chmod"),
+                QStringLiteral("fchmod"), QStringLiteral("flock"), QStringLiteral("write"), QStringLiteral("close")};
     }
-    void aKilledCreateLeavesTheNameUsable()
+
+    // Runs the real program under strace, which sends it `signal` on entering its `n`th `call`
+    // (a SIGKILL there stops it before the call, with nothing of its own running after). True
+    // when the run was cut; false when it got past that point and finished.
+    bool createCutAt(const QStringList &arguments, int signal, const QString &call, int n)
     {
-        QFETCH(QString, killBefore);
-        // bash reads BASH_ENV before the script: this trap kills the script (SIGKILL, nothing of its
-        // own runs) right before the first command that matches.
-        home->write(QStringLiteral("kill-at"),
-                    "set -o functrace\n"
-                    "trap 'if [ \"$BASHPID\" = \"$$\" ] && [[ $BASH_COMMAND == $TANDREL_KILL_BEFORE ]]; then kill -9 $$; fi' DEBUG\n");
-        QProcess killed;
+        QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home->path());
-        environment.insert(QStringLiteral("BASH_ENV"), home->at(QStringLiteral("kill-at")));
-        environment.insert(QStringLiteral("TANDREL_KILL_BEFORE"), killBefore);
-        killed.setProcessEnvironment(environment);
-        killed.setStandardInputFile(QProcess::nullDevice());
-        killed.setProcessChannelMode(QProcess::MergedChannels);
-        killed.start(TemporaryHome::builtScript(), QStringList{QStringLiteral("create"), QStringLiteral("work"),
-                                                   QStringLiteral("--no-alias")});
-        QVERIFY(killed.waitForFinished(-1));
-        QVERIFY2(killed.exitStatus() == QProcess::CrashExit, killed.readAll().constData());
+        run.setProcessEnvironment(environment);
+        run.setStandardInputFile(QProcess::nullDevice());
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QStringLiteral("/usr/bin/strace"),
+                  QStringList{QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                              QStringLiteral("trace=") + call, QStringLiteral("-e"),
+                              QStringLiteral("inject=%1:signal=%2:when=%3").arg(call).arg(signal).arg(n), QStringLiteral("--"),
+                              TemporaryHome::builtScript(), QStringLiteral("create")}
+                      + arguments);
+        if (!run.waitForFinished(60000))
+            qFatal("a create under strace did not end");
+        const QByteArray output = run.readAll();
+        if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
+            return false;
+        if (run.exitStatus() != QProcess::CrashExit && run.exitCode() != 128 + signal)
+            qFatal("create failed instead of being cut: %s", output.constData());
+        return true;
+    }
 
-        const QFileInfo left(profile());
-        QVERIFY(!(left.exists() || left.isSymLink()) || QFileInfo::exists(profile(QLatin1String(ProfileHome::markerFileName))));
+    // A create killed at any step leaves the name usable: the folder is either not there or a
+    // profile, and running create again finishes it with nothing stray left over.
+    void aKilledCreateLeavesTheNameUsable()
+    {
+        if (!QFileInfo(QStringLiteral("/usr/bin/strace")).isExecutable())
+            QSKIP("strace is not installed");
+        int cuts = 0;
+        for (const QString &call : changingCalls()) {
+            for (int n = 1;; ++n) {
+                QVERIFY2(n < 200, qPrintable(call));
+                home.reset(); // before the next one sets its overrides
+                home = std::make_unique<TemporaryHome>();
+                if (!createCutAt({QStringLiteral("work"), QStringLiteral("--no-alias")}, SIGKILL, call, n))
+                    break;
+                ++cuts;
+                const QString at = QStringLiteral("%1 #%2").arg(call).arg(n);
+                const QFileInfo left(profile());
+                QVERIFY2(!(left.exists() || left.isSymLink()) || QFileInfo::exists(profile(QLatin1String(ProfileHome::markerFileName))),
+                         qPrintable(at));
 
-        QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
-        QCOMPARE(TemporaryHome::readFile(profile(QStringLiteral("Library/Keychains/login.keychain-db"))), QByteArray(R"({"items":[]})"));
-        QCOMPARE(QDir(profile(QStringLiteral("Library/Keychains"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("login.keychain-db")});
-        QCOMPARE(QDir(home->at(QStringLiteral(".tandrel"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("work")});
+                QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
+                QCOMPARE(TemporaryHome::readFile(profile(QStringLiteral("Library/Keychains/login.keychain-db"))), QByteArray(R"({"items":[]})"));
+                QCOMPARE(QDir(profile(QStringLiteral("Library/Keychains"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                         QStringList{QStringLiteral("login.keychain-db")});
+                QCOMPARE(QDir(home->at(QStringLiteral(".tandrel"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                         QStringList{QStringLiteral("work")});
+            }
+        }
+        QVERIFY(cuts > 10); // every step was reached
     }
 
     // Drafts of the user's start-up files, wherever a create may leave them.
@@ -559,62 +582,56 @@ private slots:
         return found;
     }
 
-    // A create ended by a signal while a draft exists leaves no draft behind; after a kill -9,
-    // which nothing can catch, the next create clears what it left.
+    // A create ended by a signal at any step leaves no draft behind; after a kill -9, which
+    // nothing can catch, the next create clears what it left.
     void aCreateEndedWhileWritingADraftLeavesNone_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::addColumn<QString>("killBefore");
         QTest::addColumn<bool>("linkedBashrc");
-        const QString bashDraft = QStringLiteral("chmod \"$mode\"*draft*");
-        const QString fishDraft = QStringLiteral("chmod 644*draft*");
-        QTest::newRow("killed writing the .bashrc draft") << int(SIGKILL) << bashDraft << false;
-        QTest::newRow("killed writing a linked .bashrc's draft") << int(SIGKILL) << bashDraft << true;
-        QTest::newRow("killed writing the fish draft") << int(SIGKILL) << fishDraft << false;
-        QTest::newRow("terminated writing the .bashrc draft") << int(SIGTERM) << bashDraft << false;
-        QTest::newRow("interrupted writing a linked .bashrc's draft") << int(SIGINT) << bashDraft << true;
-        QTest::newRow("hung up writing the fish draft") << int(SIGHUP) << fishDraft << false;
+        QTest::newRow("killed") << int(SIGKILL) << false;
+        QTest::newRow("killed, with a linked .bashrc") << int(SIGKILL) << true;
+        QTest::newRow("terminated") << int(SIGTERM) << false;
+        QTest::newRow("interrupted, with a linked .bashrc") << int(SIGINT) << true;
+        QTest::newRow("hung up") << int(SIGHUP) << false;
     }
     void aCreateEndedWhileWritingADraftLeavesNone()
     {
         QFETCH(int, signal);
-        QFETCH(QString, killBefore);
         QFETCH(bool, linkedBashrc);
-        // The script asks the account database, which no test override reaches.
+        if (!QFileInfo(QStringLiteral("/usr/bin/strace")).isExecutable())
+            QSKIP("strace is not installed");
+        // The program asks the account database, which no test override reaches.
         const passwd *account = ::getpwuid(::getuid());
         if (!account || !QByteArray(account->pw_shell).endsWith("/bash"))
             QSKIP("the account's login shell is not bash, so create writes no .bashrc");
-        if (linkedBashrc) {
-            home->write(QStringLiteral("dotfiles/bashrc"), "export A=1\n");
-            QVERIFY(QFile::link(home->at(QStringLiteral("dotfiles/bashrc")), home->at(QStringLiteral(".bashrc"))));
-        } else {
-            home->write(QStringLiteral(".bashrc"), "export A=1\n");
+        int cutsLeavingADraft = 0;
+        for (const QString &call : changingCalls()) {
+            for (int n = 1;; ++n) {
+                QVERIFY2(n < 200, qPrintable(call));
+                home.reset(); // before the next one sets its overrides
+                home = std::make_unique<TemporaryHome>();
+                if (linkedBashrc) {
+                    home->write(QStringLiteral("dotfiles/bashrc"), "export A=1\n");
+                    QVERIFY(QFile::link(home->at(QStringLiteral("dotfiles/bashrc")), home->at(QStringLiteral(".bashrc"))));
+                } else {
+                    home->write(QStringLiteral(".bashrc"), "export A=1\n");
+                }
+                home->makeFolder(QStringLiteral(".config/fish"));
+                if (!createCutAt({QStringLiteral("work")}, signal, call, n))
+                    break;
+                const QString at = QStringLiteral("%1 #%2").arg(call).arg(n);
+                if (signal == SIGKILL && !draftsLeft().isEmpty()) {
+                    QCOMPARE(draftsLeft().size(), 1);
+                    ++cutsLeavingADraft;
+                    QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
+                }
+                QVERIFY2(draftsLeft().isEmpty(), qPrintable(at + QLatin1Char(' ') + draftsLeft().join(QLatin1Char(' '))));
+                QVERIFY2(home->read(QStringLiteral(".bashrc")).left(11) == QByteArray("export A=1\n"), qPrintable(at));
+                QVERIFY2(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink() == linkedBashrc, qPrintable(at));
+            }
         }
-        home->makeFolder(QStringLiteral(".config/fish"));
-        home->write(QStringLiteral("kill-at"),
-                    "set -o functrace\n"
-                    "trap 'if [ \"$BASHPID\" = \"$$\" ] && [[ $BASH_COMMAND == $TANDREL_KILL_BEFORE ]]; then "
-                    "kill -$TANDREL_SIGNAL $$; fi' DEBUG\n");
-        QProcess killed;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home->path());
-        environment.insert(QStringLiteral("BASH_ENV"), home->at(QStringLiteral("kill-at")));
-        environment.insert(QStringLiteral("TANDREL_KILL_BEFORE"), killBefore);
-        environment.insert(QStringLiteral("TANDREL_SIGNAL"), QString::number(signal));
-        killed.setProcessEnvironment(environment);
-        killed.setStandardInputFile(QProcess::nullDevice());
-        killed.setProcessChannelMode(QProcess::MergedChannels);
-        killed.start(TemporaryHome::builtScript(), QStringList{QStringLiteral("create"), QStringLiteral("work")});
-        QVERIFY(killed.waitForFinished(-1));
-        QVERIFY2(killed.exitStatus() == QProcess::CrashExit || killed.exitCode() == 128 + signal, killed.readAll().constData());
-
-        if (signal == SIGKILL) {
-            QCOMPARE(draftsLeft().size(), 1); // the moment was hit
-            QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
-        }
-        QCOMPARE(draftsLeft(), QStringList());
-        QCOMPARE(home->read(QStringLiteral(".bashrc")).left(11), QByteArray("export A=1\n"));
-        QCOMPARE(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink(), linkedBashrc);
+        if (signal == SIGKILL)
+            QVERIFY(cutsLeavingADraft > 0); // the moments a draft exists were reached
     }
 
     void inAProfileShellItStillUsesTheRealHome()

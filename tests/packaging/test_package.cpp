@@ -174,7 +174,6 @@ private slots:
 
         QStringList expected{QStringLiteral("/usr/bin/tandrel"),
                              QStringLiteral("/usr/bin/tandrel-app"),
-                             QStringLiteral("/usr/libexec/tandrel/tandrel-script"),
                              QStringLiteral("/usr/share/applications/app.tandrel.Tandrel.desktop"),
                              QStringLiteral("/usr/share/file-manager/actions/app.tandrel.Tandrel.AgyHere.desktop"),
                              QStringLiteral("/usr/share/file-manager/actions/app.tandrel.Tandrel.IdeHere.desktop"),
