@@ -40,27 +40,62 @@ QString launcherScript()
         R"sh(  printf '%s\n' '#!/bin/sh')sh",
         R"sh(  printf '%s\n' '/bin/rm -f "$0"')sh",
         R"sh(  [ -z "$fresh" ] || printf '%s\n' '/bin/rmdir "${0%/*}" 2>/dev/null')sh",
-        // With job control the command gets the terminal in a process group of its own, and
-        // the terminal comes back to this script when it ends, so the shell left in the window
-        // starts in the foreground with job control of its own.
-        R"sh(  printf '%s\n' 'set -m 2>/dev/null')sh",
         R"sh(  printf '%s\n' "cd '$(esc "$home")' 2>/dev/null")sh",
         R"sh(  printf '%s\n' 'clear')sh",
         R"sh(  printf '%s\n' "printf '\\033]0;%s\\007' '$(esc "$title")'")sh",
         // The command's program starts as one started from a prompt, every signal at its
-        // default, so that Ctrl+Z can stop it: an interactive bash that runs a -c command in
-        // its own process hands on the job-control signals it ignores itself, and fish starts
-        // programs with two of the C library's own signals ignored. So the login shell only
-        // sets up the environment, then replaces itself, through env resetting every signal,
-        // by a bash that runs the command and replaces itself by its last program.
-        R"sh(  printf '%s\n' "TANDREL_AGY_COMMAND='$(esc "$cmd")' '$(esc "$login")' $flags -c \)sh",
-        R"sh(    'exec /usr/bin/env -u TANDREL_AGY_COMMAND --default-signal /bin/bash -c \"\$TANDREL_AGY_COMMAND\"'")sh",
+        // default, so that Ctrl+Z can stop it. bash, zsh and fish start it as the first job of
+        // the user's own interactive shell once that shell's startup files have run, so the
+        // shell's fg brings it back and its job line names the command as written; env resets
+        // the signals the window's shell was started with ignored, which a shell hands on.
+        R"sh(  printf '%s\n' "TANDREL_AGY_COMMAND='$(esc "$cmd")'; export TANDREL_AGY_COMMAND")sh",
+        R"sh(  case "${login##*/}" in)sh",
+        // bash reads no rcfile as a login shell: this one reads the login files as a login
+        // shell does, then runs the command with job control on.
+        R"sh(  bash) printf '%s\n' "exec /usr/bin/env --default-signal '$(esc "$login")' --rcfile /dev/fd/3 -i 3<<'TANDREL_RC'" \)sh",
+        R"sh(      'exec 3<&-' 'tandrel_agy=$TANDREL_AGY_COMMAND; unset TANDREL_AGY_COMMAND' \)sh",
+        R"sh(      '[ -r /etc/profile ] && . /etc/profile' \)sh",
+        R"sh(      'if [ -r ~/.bash_profile ]; then . ~/.bash_profile; elif [ -r ~/.bash_login ]; then . ~/.bash_login; elif [ -r ~/.profile ]; then . ~/.profile; fi' \)sh",
+        R"sh(      'set -m' 'eval "$tandrel_agy"' 'unset tandrel_agy' 'TANDREL_RC' ;;)sh",
+        // zsh reads its startup files from a ZDOTDIR of the launcher's, whose files read the
+        // user's own (from where the user's ZDOTDIR points, which their .zshenv may move) and
+        // whose last login file removes the folder, gives ZDOTDIR back and runs the command.
+        R"sh(  zsh))sh",
+        R"sh(    zdot="$dir/agy-$$.zsh"; /bin/mkdir -m 700 "$zdot" || fail "the file the window runs could not be written")sh",
+        R"sh(    for name in .zshenv .zprofile .zshrc; do)sh",
+        R"sh(      { [ "$name" != .zshenv ] || printf '%s\n' 'tandrel_ours=$ZDOTDIR tandrel_theirs=${TANDREL_ZDOTDIR:-$HOME} tandrel_had=${TANDREL_ZDOTDIR+1}' \)sh",
+        R"sh(          'unset TANDREL_ZDOTDIR')sh",
+        R"sh(        printf '%s\n' 'ZDOTDIR=$tandrel_theirs' "[[ -r \$ZDOTDIR/$name ]] && . \$ZDOTDIR/$name" \)sh",
+        R"sh(          'tandrel_theirs=${ZDOTDIR:-$HOME} ZDOTDIR=$tandrel_ours')sh",
+        R"sh(      } > "$zdot/$name" || fail "the file the window runs could not be written")sh",
+        R"sh(    done)sh",
+        R"sh(    { printf '%s\n' '/bin/rm -rf -- "$tandrel_ours"')sh",
+        R"sh(      [ -z "$fresh" ] || printf '%s\n' '/bin/rmdir -- "${tandrel_ours%/*}" 2>/dev/null')sh",
+        R"sh(      printf '%s\n' 'ZDOTDIR=$tandrel_theirs' '[[ -r $ZDOTDIR/.zlogin ]] && . $ZDOTDIR/.zlogin' \)sh",
+        R"sh(        '[[ -z $tandrel_had && ${ZDOTDIR:-$HOME} == $HOME ]] && unset ZDOTDIR' \)sh",
+        R"sh(        'tandrel_agy=$TANDREL_AGY_COMMAND; unset TANDREL_AGY_COMMAND tandrel_ours tandrel_theirs tandrel_had' \)sh",
+        R"sh(        'setopt monitor' 'eval "$tandrel_agy"' 'unset tandrel_agy')sh",
+        R"sh(    } > "$zdot/.zlogin" || fail "the file the window runs could not be written")sh",
+        R"sh(    printf '%s\n' "TANDREL_ZDOTDIR=\"\${ZDOTDIR-}\"; [ -n \"\${ZDOTDIR+1}\" ] && export TANDREL_ZDOTDIR")sh",
+        R"sh(    printf '%s\n' "ZDOTDIR='$(esc "$zdot")' exec /usr/bin/env --default-signal '$(esc "$login")' -il" ;;)sh",
+        // fish runs the init command after its config; the command is bash's text, which fish
+        // would read otherwise, so a bash runs it as fish's job.
+        R"sh(  fish) printf '%s\n' "exec /usr/bin/env --default-signal '$(esc "$login")' -l -C \)sh",
+        R"sh('status job-control full; set -l agy \$TANDREL_AGY_COMMAND; set -e TANDREL_AGY_COMMAND; /bin/bash -c \$agy; status job-control interactive'" ;;)sh",
+        // Any other shell sets up the environment, then replaces itself, through env, by a
+        // bash that runs the command and replaces itself by its last program. With job
+        // control the command gets the terminal in a process group of its own, and the
+        // terminal comes back to this script when it ends.
+        R"sh(  *) printf '%s\n' 'set -m 2>/dev/null')sh",
+        R"sh(    printf '%s\n' "'$(esc "$login")' $flags -c \)sh",
+        R"sh(      'exec /usr/bin/env -u TANDREL_AGY_COMMAND --default-signal /bin/bash -c \"\$TANDREL_AGY_COMMAND\"'")sh",
         // Stopped (Ctrl+Z; the status is 128 plus the stop signal), the program waits while a
         // login shell runs in the window; leaving that shell brings the program back.
-        R"sh(  printf '%s\n' 'status=$?' 'while [ "$status" -ge 148 ] && [ "$status" -le 150 ]; do')sh",
-        R"sh(  printf '%s\n' "  printf '\\n%s\\n' 'agy is stopped. Leave this shell (exit) to go back to it.'")sh",
-        R"sh(  printf '%s\n' "  '$(esc "$login")' -l" '  fg >/dev/null' '  status=$?' 'done')sh",
-        R"sh(  printf '%s\n' "exec '$(esc "$login")' -l")sh",
+        R"sh(    printf '%s\n' 'status=$?; unset TANDREL_AGY_COMMAND' 'while [ "$status" -ge 148 ] && [ "$status" -le 150 ]; do')sh",
+        R"sh(    printf '%s\n' "  printf '\\n%s\\n' 'agy is stopped. Leave this shell (exit) to go back to it.'")sh",
+        R"sh(    printf '%s\n' "  '$(esc "$login")' -l" '  fg >/dev/null' '  status=$?' 'done')sh",
+        R"sh(    printf '%s\n' "exec '$(esc "$login")' -l" ;;)sh",
+        R"sh(  esac)sh",
         R"sh(} > "$file" || fail "the file the window runs could not be written")sh",
         R"sh(/bin/chmod 700 "$file")sh",
         R"sh(# Each terminal's own way to run a program in its new window.)sh",

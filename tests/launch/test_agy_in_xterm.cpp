@@ -258,21 +258,25 @@ private slots:
     }
 
     // agy starts with every signal at its default whatever the login shell, so Ctrl+Z in the
-    // window stops it, for a profile and for Main in a folder (where the command is a list);
-    // a login shell then holds the window until the user leaves it for agy again.
+    // window stops it, for a profile and for Main in a folder (where the command is a list).
+    // bash, zsh and fish then hold the window with agy as their job, which fg brings back; with
+    // any other shell a login shell holds the window until the user leaves it for agy again.
     void ctrlZStopsAgy_data()
     {
         QTest::addColumn<QString>("shell");
         QTest::addColumn<bool>("main");
-        for (const char *shell : {"/bin/bash", "/usr/bin/zsh", "/usr/bin/fish"}) {
-            QTest::addRow("%s, a profile", shell) << shell << false;
-            QTest::addRow("%s, Main in a folder", shell) << shell << true;
+        QTest::addColumn<bool>("jobOfTheShell"); // else a shell below the window's script holds the window
+        for (const char *shell : {"/bin/bash", "/usr/bin/zsh", "/usr/bin/fish", "/bin/dash"}) {
+            const bool own = QByteArray(shell) != "/bin/dash";
+            QTest::addRow("%s, a profile", shell) << shell << false << own;
+            QTest::addRow("%s, Main in a folder", shell) << shell << true << own;
         }
     }
     void ctrlZStopsAgy()
     {
         QFETCH(QString, shell);
         QFETCH(bool, main);
+        QFETCH(bool, jobOfTheShell);
         if (!QFileInfo(shell).isExecutable())
             QSKIP(qPrintable(shell + QStringLiteral(" is not installed")));
         if (!useLoginShell(shell))
@@ -326,13 +330,39 @@ private slots:
             }(),
             readAll(log).constData(), keyBound);
 
-        // Meanwhile a login shell holds the window, below the window's own script; leaving it
-        // (Ctrl+D) brings agy back to the foreground.
         const QList<pid_t> windows = TestProcesses::startedAs(m_terminal);
         QCOMPARE(windows.size(), 1);
-        const QList<pid_t> scripts = childrenOf(windows.first());
-        QCOMPARE(scripts.size(), 1);
+        const QList<pid_t> below = childrenOf(windows.first());
+        QCOMPARE(below.size(), 1);
         const QString login = QFileInfo(shell).canonicalFilePath();
+        if (jobOfTheShell) {
+            // The window's own shell holds the terminal with agy as its job, and its fg brings
+            // agy back; what the window showed names no wrapper.
+            QCOMPARE(ProcessTable::executable(below.first()), login);
+            sinceTyped.invalidate();
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                [&] {
+                    const QList<QByteArray> fields = statFields(started);
+                    if (fields.value(0) == "S" && fields.value(2) == fields.value(5))
+                        return true;
+                    const QList<QByteArray> window = statFields(below.first());
+                    if (window.value(2) == window.value(5) && (!sinceTyped.isValid() || sinceTyped.elapsed() > 500)) {
+                        XtermKeys::typeLine(m_displayName, "fg");
+                        sinceTyped.start();
+                    }
+                    return false;
+                }(),
+                readAll(log).constData(), keyBound);
+            const QByteArray shown = readAll(log);
+            QVERIFY2(!shown.contains("TANDREL_") && !shown.contains("tandrel_") && !shown.contains("default-signal")
+                         && !shown.contains("no such job"),
+                     shown.constData());
+            return;
+        }
+
+        // Meanwhile a login shell holds the window, below the window's own script; leaving it
+        // (Ctrl+D) brings agy back to the foreground.
+        const QList<pid_t> scripts = below;
         pid_t meanwhile = 0;
         QTRY_VERIFY2_WITH_TIMEOUT(
             [&] {

@@ -278,7 +278,7 @@ private slots:
         const QString title = QStringLiteral("Antigravity · it's \"Work\"");
         Terminal::open(QStringLiteral("printf 'command %s\\n' \"ran\""), TerminalApp(terminal), title);
 
-        QTRY_COMPARE_WITH_TIMEOUT(readAll(m_screen).count("login-shell-ready"), 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(m_screen).contains("command ran\n"), 20000);
         const QList<QStringList> starts = terminalStarts(m_log);
         QCOMPARE(starts.size(), 1);
         QString file;
@@ -303,14 +303,12 @@ private slots:
             QVERIFY(!QFileInfo::exists(file)); // it removed itself
         }
 
-        // Title first, then the command in a login shell, then a login shell that stays.
+        // Title first, then the command once the login shell's start-up files have run.
         const QByteArray screen = readAll(m_screen);
         const qsizetype titleAt = screen.indexOf("\x1b]0;" + title.toUtf8() + "\x07");
         const qsizetype firstShell = screen.indexOf("login-shell-ready");
         const qsizetype commandAt = screen.indexOf("command ran\n");
-        const qsizetype lastShell = screen.lastIndexOf("login-shell-ready");
-        QVERIFY2(titleAt >= 0 && titleAt < firstShell && firstShell < commandAt && commandAt < lastShell,
-                 screen.constData());
+        QVERIFY2(titleAt >= 0 && titleAt < firstShell && firstShell < commandAt, screen.constData());
     }
 
     void writesTheLauncherFileOnlyWhereNobodyElseCan_data()
