@@ -502,17 +502,47 @@ private slots:
         QCOMPARE(output, QByteArray("✘ HOME is not set; it should be your home folder.\n"));
     }
 
-    // The calls by which a create changes the file system, each a step it can be cut at.
-    static QStringList changingCalls()
+    // The steps of a create: each call by which it opens, makes or changes something in the
+    // temporary home, as the call's name and its count among calls of that name. Taken from a
+    // run under strace in a home set up as the cut runs' will be, so the counts are theirs.
+    QList<QPair<QString, int>> createSteps(const QStringList &arguments)
     {
-        return {QStringLiteral("mkdir"), QStringLiteral("rmdir"), QStringLiteral("rename"), QStringLiteral("renameat2"),
-                QStringLiteral("link"), QStringLiteral("unlink"), QStringLiteral("symlink"), QStringLiteral("chmod"),
-                QStringLiteral("fchmod"), QStringLiteral("flock"), QStringLiteral("write"), QStringLiteral("close")};
+        const QString calls = QStringLiteral("openat,mkdir,rmdir,rename,renameat2,link,unlink,symlink,chmod,fchmod,flock,write");
+        const QString log = home->at(QStringLiteral("../strace.log"));
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        run.setProcessEnvironment(environment);
+        run.setStandardInputFile(QProcess::nullDevice());
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QStringLiteral("/usr/bin/strace"), QStringList{QStringLiteral("-qq"), QStringLiteral("-s"), QStringLiteral("4096"),
+                                                                 QStringLiteral("-o"), log, QStringLiteral("-e"),
+                                                                 QStringLiteral("trace=") + calls, QStringLiteral("--"),
+                                                                 TemporaryHome::builtScript(), QStringLiteral("create")}
+                                                         + arguments);
+        QList<QPair<QString, int>> steps;
+        if (!run.waitForFinished(60000) || run.exitCode() != 0)
+            return steps;
+        QHash<QString, int> seen;
+        for (const QByteArray &line : TemporaryHome::readFile(log).split('\n')) {
+            const qsizetype open = line.indexOf('(');
+            if (open <= 0)
+                continue;
+            const QString call = QString::fromLatin1(line.left(open));
+            const int count = ++seen[call];
+            // A descriptor's calls (fchmod, flock, write but the output's) are all on the home's files.
+            const bool onDescriptor = call == QLatin1String("fchmod") || call == QLatin1String("flock")
+                                      || (call == QLatin1String("write") && !line.startsWith("write(1,") && !line.startsWith("write(2,"));
+            if (onDescriptor || line.contains(QFile::encodeName(home->path())))
+                steps.append({call, count});
+        }
+        QFile::remove(log);
+        return steps;
     }
 
     // Runs the real program under strace, which sends it `signal` on entering its `n`th `call`
     // (a SIGKILL there stops it before the call, with nothing of its own running after). True
-    // when the run was cut; false when it got past that point and finished.
+    // when the run was cut.
     bool createCutAt(const QStringList &arguments, int signal, const QString &call, int n)
     {
         QProcess run;
@@ -529,12 +559,7 @@ private slots:
                       + arguments);
         if (!run.waitForFinished(60000))
             qFatal("a create under strace did not end");
-        const QByteArray output = run.readAll();
-        if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
-            return false;
-        if (run.exitStatus() != QProcess::CrashExit && run.exitCode() != 128 + signal)
-            qFatal("create failed instead of being cut: %s", output.constData());
-        return true;
+        return run.exitStatus() == QProcess::CrashExit || run.exitCode() == 128 + signal;
     }
 
     // A create killed at any step leaves the name usable: the folder is either not there or a
@@ -543,29 +568,25 @@ private slots:
     {
         if (!QFileInfo(QStringLiteral("/usr/bin/strace")).isExecutable())
             QSKIP("strace is not installed");
-        int cuts = 0;
-        for (const QString &call : changingCalls()) {
-            for (int n = 1;; ++n) {
-                QVERIFY2(n < 200, qPrintable(call));
-                home.reset(); // before the next one sets its overrides
-                home = std::make_unique<TemporaryHome>();
-                if (!createCutAt({QStringLiteral("work"), QStringLiteral("--no-alias")}, SIGKILL, call, n))
-                    break;
-                ++cuts;
-                const QString at = QStringLiteral("%1 #%2").arg(call).arg(n);
-                const QFileInfo left(profile());
-                QVERIFY2(!(left.exists() || left.isSymLink()) || QFileInfo::exists(profile(QLatin1String(ProfileHome::markerFileName))),
-                         qPrintable(at));
+        const QStringList arguments{QStringLiteral("work"), QStringLiteral("--no-alias")};
+        const QList<QPair<QString, int>> steps = createSteps(arguments);
+        QVERIFY(steps.size() > 10);
+        for (const auto &[call, n] : steps) {
+            home.reset(); // before the next one sets its overrides
+            home = std::make_unique<TemporaryHome>();
+            const QString at = QStringLiteral("%1 #%2").arg(call).arg(n);
+            QVERIFY2(createCutAt(arguments, SIGKILL, call, n), qPrintable(at));
+            const QFileInfo left(profile());
+            QVERIFY2(!(left.exists() || left.isSymLink()) || QFileInfo::exists(profile(QLatin1String(ProfileHome::markerFileName))),
+                     qPrintable(at));
 
-                QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
-                QCOMPARE(TemporaryHome::readFile(profile(QStringLiteral("Library/Keychains/login.keychain-db"))), QByteArray(R"({"items":[]})"));
-                QCOMPARE(QDir(profile(QStringLiteral("Library/Keychains"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                         QStringList{QStringLiteral("login.keychain-db")});
-                QCOMPARE(QDir(home->at(QStringLiteral(".tandrel"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                         QStringList{QStringLiteral("work")});
-            }
+            QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
+            QCOMPARE(TemporaryHome::readFile(profile(QStringLiteral("Library/Keychains/login.keychain-db"))), QByteArray(R"({"items":[]})"));
+            QCOMPARE(QDir(profile(QStringLiteral("Library/Keychains"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("login.keychain-db")});
+            QCOMPARE(QDir(home->at(QStringLiteral(".tandrel"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("work")});
         }
-        QVERIFY(cuts > 10); // every step was reached
     }
 
     // Drafts of the user's start-up files, wherever a create may leave them.
@@ -604,31 +625,33 @@ private slots:
         const passwd *account = ::getpwuid(::getuid());
         if (!account || !QByteArray(account->pw_shell).endsWith("/bash"))
             QSKIP("the account's login shell is not bash, so create writes no .bashrc");
-        int cutsLeavingADraft = 0;
-        for (const QString &call : changingCalls()) {
-            for (int n = 1;; ++n) {
-                QVERIFY2(n < 200, qPrintable(call));
-                home.reset(); // before the next one sets its overrides
-                home = std::make_unique<TemporaryHome>();
-                if (linkedBashrc) {
-                    home->write(QStringLiteral("dotfiles/bashrc"), "export A=1\n");
-                    QVERIFY(QFile::link(home->at(QStringLiteral("dotfiles/bashrc")), home->at(QStringLiteral(".bashrc"))));
-                } else {
-                    home->write(QStringLiteral(".bashrc"), "export A=1\n");
-                }
-                home->makeFolder(QStringLiteral(".config/fish"));
-                if (!createCutAt({QStringLiteral("work")}, signal, call, n))
-                    break;
-                const QString at = QStringLiteral("%1 #%2").arg(call).arg(n);
-                if (signal == SIGKILL && !draftsLeft().isEmpty()) {
-                    QCOMPARE(draftsLeft().size(), 1);
-                    ++cutsLeavingADraft;
-                    QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
-                }
-                QVERIFY2(draftsLeft().isEmpty(), qPrintable(at + QLatin1Char(' ') + draftsLeft().join(QLatin1Char(' '))));
-                QVERIFY2(home->read(QStringLiteral(".bashrc")).left(11) == QByteArray("export A=1\n"), qPrintable(at));
-                QVERIFY2(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink() == linkedBashrc, qPrintable(at));
+        const auto setUp = [&] {
+            home.reset(); // before the next one sets its overrides
+            home = std::make_unique<TemporaryHome>();
+            if (linkedBashrc) {
+                home->write(QStringLiteral("dotfiles/bashrc"), "export A=1\n");
+                QFile::link(home->at(QStringLiteral("dotfiles/bashrc")), home->at(QStringLiteral(".bashrc")));
+            } else {
+                home->write(QStringLiteral(".bashrc"), "export A=1\n");
             }
+            home->makeFolder(QStringLiteral(".config/fish"));
+        };
+        setUp();
+        const QList<QPair<QString, int>> steps = createSteps({QStringLiteral("work")});
+        QVERIFY(steps.size() > 10);
+        int cutsLeavingADraft = 0;
+        for (const auto &[call, n] : steps) {
+            setUp();
+            const QString at = QStringLiteral("%1 #%2").arg(call).arg(n);
+            QVERIFY2(createCutAt({QStringLiteral("work")}, signal, call, n), qPrintable(at));
+            if (signal == SIGKILL && !draftsLeft().isEmpty()) {
+                QCOMPARE(draftsLeft().size(), 1);
+                ++cutsLeavingADraft;
+                QCOMPARE(failureOf([] { ProfileHome::create(QStringLiteral("work"), true, false); }), QString());
+            }
+            QVERIFY2(draftsLeft().isEmpty(), qPrintable(at + QLatin1Char(' ') + draftsLeft().join(QLatin1Char(' '))));
+            QVERIFY2(home->read(QStringLiteral(".bashrc")).left(11) == QByteArray("export A=1\n"), qPrintable(at));
+            QVERIFY2(QFileInfo(home->at(QStringLiteral(".bashrc"))).isSymLink() == linkedBashrc, qPrintable(at));
         }
         if (signal == SIGKILL)
             QVERIFY(cutsLeavingADraft > 0); // the moments a draft exists were reached
