@@ -1,4 +1,5 @@
 #include "temporary_home.h"
+#include "../accounts_lock.h"
 
 #include "homes/login_shell.h"
 #include "homes/profile_command.h"
@@ -117,6 +118,7 @@ class TestShellShortcut : public QObject
 private slots:
     void initTestCase()
     {
+        holdAccountsLockUntilExit();
         // Mounts made here stay in this process and the programs it starts.
         if (::unshare(CLONE_NEWNS) != 0) {
             const QByteArray uid = QByteArray::number(::getuid());
